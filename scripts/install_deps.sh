@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, everything the build, the tests and the benchmarks
+# need. Packages already present are skipped, so a second run is quick.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  liblzma-dev libdivsufsort-dev
+  # benchmark-only baselines
+  libsdsl-dev libstreamvbyte-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq || true
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
