@@ -1,0 +1,218 @@
+#include "succinct/bitrankw32int.h"
+
+#include <algorithm>
+#include <new>
+
+#include "succinct/word_popcount.h"
+
+using succinct_detail::withPopcount;
+
+namespace succinct_detail {
+const bool cpuHasPopcount = [] {
+    __builtin_cpu_init();  // this runs among the static constructors
+    return __builtin_cpu_supports("popcnt") != 0;
+}();
+}  // namespace succinct_detail
+
+namespace {
+
+const unsigned int kNone = 0xFFFFFFFFu;
+const unsigned int kRecordBits = 384;  // the object's own fields
+// Largest factor whose superblock size in bits still fits 32 bits.
+const unsigned int kMaxFactor = 0xFFFFFFFFu / 32;
+
+unsigned int bitLength(unsigned int x) { return x == 0 ? 0 : 32 - __builtin_clz(x); }
+
+unsigned int lowestSetBit(unsigned int w) { return __builtin_ctz(w); }
+unsigned int highestSetBit(unsigned int w) { return 31 - __builtin_clz(w); }
+
+// Set bits in words [start, start + count) of an array of wordCount words.
+unsigned int countWords(const unsigned int* words, unsigned int wordCount, unsigned int start,
+                        unsigned int count) {
+    if (start >= wordCount) return 0;
+    const unsigned int end = count > wordCount - start ? wordCount : start + count;
+    return withPopcount([&](auto pop) __attribute__((always_inline)) {
+        unsigned int total = 0;
+        for (unsigned int w = start; w < end; ++w) total += decltype(pop)::of(words[w]);
+        return total;
+    });
+}
+
+// Offset within `word` of its x-th set bit (1 <= x <= popcount(word)):
+// locate the byte by its table count, then walk that byte's bits.
+unsigned int selectInWord(unsigned int word, unsigned int x) {
+    unsigned int base = 0;
+    for (int byte = 0; byte < 3; ++byte) {
+        const unsigned int c = __popcount_tab[(word >> base) & 0xff];
+        if (x <= c) break;
+        x -= c;
+        base += 8;
+    }
+    unsigned int bits = (word >> base) & 0xff;
+    for (; x > 1; --x) bits &= bits - 1;  // drop the lower set bits
+    return base + select_tab[bits] - 1;
+}
+
+}  // namespace
+
+BitRankW32Int::BitRankW32Int(unsigned int* words, unsigned int n, bool owner, unsigned int factor)
+    : factor(factor), wordBits(32), superblockBits(0), superblockRanks(nullptr), bitArray(words),
+      ownsArray(owner), length(n), wordCount(n / 32 + 1) {
+    if (this->factor == 0) {
+        this->factor = bitLength(n - 1);
+        if (this->factor == 0) this->factor = 1;  // n = 1 would give empty superblocks
+    }
+    superblockBits = this->factor * 32;
+    BuildRank();
+}
+
+BitRankW32Int::BitRankW32Int(FILE* stream, int* error)
+    : factor(0), wordBits(32), superblockBits(0), superblockRanks(nullptr), bitArray(nullptr),
+      ownsArray(false), length(0), wordCount(0) {
+    *error = load(stream);
+}
+
+BitRankW32Int::~BitRankW32Int() {
+    delete[] superblockRanks;
+    if (ownsArray) delete[] bitArray;
+}
+
+void BitRankW32Int::BuildRank() {
+    const unsigned int top = length / superblockBits;
+    delete[] superblockRanks;
+    superblockRanks = new unsigned int[top + 5]();
+    for (unsigned int k = 1; k <= top; ++k)
+        superblockRanks[k] = superblockRanks[k - 1] + BuildRankSub((k - 1) * factor, factor);
+}
+
+unsigned int BitRankW32Int::BuildRankSub(unsigned int start, unsigned int count) {
+    return countWords(bitArray, wordCount, start, count);
+}
+
+unsigned int BitRankW32Int::rank(unsigned int i) {
+    if (i >= length) {
+        if (length == 0) return 0;
+        i = length - 1;
+    }
+    const unsigned int p = i + 1;
+    const unsigned int first = p / superblockBits * factor;
+    const unsigned int last = p / 32;
+    const unsigned int before = superblockRanks[p / superblockBits];
+    const unsigned int* words = bitArray;
+    return withPopcount([&](auto pop) __attribute__((always_inline)) {
+        unsigned int r = before;
+        for (unsigned int w = first; w < last; ++w) r += decltype(pop)::of(words[w]);
+        if (p % 32) r += decltype(pop)::of(words[last] & ((1u << (p % 32)) - 1));
+        return r;
+    });
+}
+
+bool BitRankW32Int::IsBitSet(unsigned int i) {
+    return i < length && ((bitArray[i / 32] >> (i % 32)) & 1u);
+}
+
+unsigned int BitRankW32Int::select(unsigned int x) {
+    if (x == 0) return kNone;
+    // The last superblock with fewer than x set bits before it; entry 0 is 0.
+    const unsigned int* dir = superblockRanks;
+    const unsigned int s =
+        unsigned(std::lower_bound(dir, dir + length / superblockBits + 1, x) - dir) - 1;
+    const unsigned int rest = x - dir[s];
+    const unsigned int* words = bitArray;
+    const unsigned int end = wordCount;
+    unsigned int w = s * factor;
+    // Leaves w on the word holding the bit and returns how many bits of that
+    // word to skip, or returns 0 when the vector runs out first.
+    const unsigned int inWord = withPopcount([&](auto pop) __attribute__((always_inline)) {
+        unsigned int left = rest;
+        for (; w < end; ++w) {
+            const unsigned int c = decltype(pop)::of(words[w]);
+            if (left <= c) return left;
+            left -= c;
+        }
+        return 0u;
+    });
+    if (inWord == 0) return length;
+    return 32 * w + selectInWord(words[w], inWord);
+}
+
+unsigned int BitRankW32Int::next(unsigned int i) {
+    if (i >= length) return length;
+    unsigned int w = i / 32;
+    const unsigned int here = bitArray[w] >> (i % 32);
+    if (here != 0) return i + lowestSetBit(here);
+    for (++w; w < wordCount; ++w)
+        if (bitArray[w] != 0) return 32 * w + lowestSetBit(bitArray[w]);
+    return length;
+}
+
+unsigned int BitRankW32Int::prev(unsigned int i) {
+    if (length == 0) return kNone;
+    if (i >= length) i = length - 1;
+    unsigned int w = i / 32;
+    const unsigned int here = bitArray[w] << (31 - i % 32);
+    if (here != 0) return i - (31 - highestSetBit(here));
+    while (w > 0) {
+        --w;
+        if (bitArray[w] != 0) return 32 * w + highestSetBit(bitArray[w]);
+    }
+    return kNone;
+}
+
+unsigned int BitRankW32Int::SpaceRequirementInBits() {
+    return (ownsArray ? length : 0) + length / superblockBits * 32 + kRecordBits;
+}
+
+int BitRankW32Int::save(FILE* stream) {
+    if (stream == nullptr) return 20;
+    const unsigned int entries = length / superblockBits + 1;
+    if (fwrite(&length, sizeof length, 1, stream) != 1 ||
+        fwrite(&factor, sizeof factor, 1, stream) != 1 ||
+        fwrite(bitArray, sizeof *bitArray, wordCount, stream) != wordCount ||
+        fwrite(superblockRanks, sizeof *superblockRanks, entries, stream) != entries)
+        return 21;
+    return 0;
+}
+
+int BitRankW32Int::load(FILE* stream) {
+    if (stream == nullptr) return 23;
+    unsigned int n, f;
+    if (fread(&n, sizeof n, 1, stream) != 1) return 25;
+    // A zero factor would divide by zero; one too large overflows the
+    // superblock size.  Neither comes from save.
+    if (fread(&f, sizeof f, 1, stream) != 1 || f == 0 || f > kMaxFactor) return 26;
+
+    const unsigned int words = n / 32 + 1;
+    unsigned int* newWords = new (std::nothrow) unsigned int[words];
+    if (newWords == nullptr) return 1;
+    if (fread(newWords, sizeof *newWords, words, stream) != words) {
+        delete[] newWords;
+        return 27;
+    }
+    const unsigned int entries = n / (32 * f) + 1;
+    unsigned int* newRanks = new (std::nothrow) unsigned int[entries];
+    if (newRanks == nullptr) {
+        delete[] newWords;
+        return 1;
+    }
+    bool sound = fread(newRanks, sizeof *newRanks, entries, stream) == entries && newRanks[0] == 0;
+    // rank and select trust the directory, so it must agree with the words.
+    for (unsigned int k = 1; sound && k < entries; ++k)
+        sound = newRanks[k] == newRanks[k - 1] + countWords(newWords, words, (k - 1) * f, f);
+    if (!sound) {
+        delete[] newWords;
+        delete[] newRanks;
+        return 28;
+    }
+
+    delete[] superblockRanks;
+    if (ownsArray) delete[] bitArray;
+    factor = f;
+    superblockBits = f * 32;
+    superblockRanks = newRanks;
+    bitArray = newWords;
+    ownsArray = true;
+    length = n;
+    wordCount = words;
+    return 0;
+}
