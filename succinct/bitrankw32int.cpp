@@ -4,6 +4,7 @@
 #include <new>
 
 #include "succinct/word_popcount.h"
+#include "succinct/word_stream.h"
 
 using succinct_detail::withPopcount;
 
@@ -57,7 +58,7 @@ unsigned int selectInWord(unsigned int word, unsigned int x) {
 
 BitRankW32Int::BitRankW32Int(unsigned int* words, unsigned int n, bool owner, unsigned int factor)
     : factor(factor), wordBits(32), superblockBits(0), superblockRanks(nullptr), bitArray(words),
-      ownsArray(owner), length(n), wordCount(n / 32 + 1) {
+      ownsArray(owner), length(n), wordCount(succinct_detail::wordsForBits(n)) {
     if (this->factor == 0) {
         this->factor = bitLength(n - 1);
         if (this->factor == 0) this->factor = 1;  // n = 1 would give empty superblocks
@@ -168,7 +169,7 @@ int BitRankW32Int::save(FILE* stream) {
     const unsigned int entries = length / superblockBits + 1;
     if (fwrite(&length, sizeof length, 1, stream) != 1 ||
         fwrite(&factor, sizeof factor, 1, stream) != 1 ||
-        fwrite(bitArray, sizeof *bitArray, wordCount, stream) != wordCount ||
+        !succinct_detail::writeWords(stream, bitArray, wordCount) ||
         fwrite(superblockRanks, sizeof *superblockRanks, entries, stream) != entries)
         return 21;
     return 0;
@@ -182,13 +183,10 @@ int BitRankW32Int::load(FILE* stream) {
     // superblock size.  Neither comes from save.
     if (fread(&f, sizeof f, 1, stream) != 1 || f == 0 || f > kMaxFactor) return 26;
 
-    const unsigned int words = n / 32 + 1;
-    unsigned int* newWords = new (std::nothrow) unsigned int[words];
-    if (newWords == nullptr) return 1;
-    if (fread(newWords, sizeof *newWords, words, stream) != words) {
-        delete[] newWords;
-        return 27;
-    }
+    unsigned int* newWords;
+    const int code = succinct_detail::readWordArray(stream, n, &newWords);
+    if (code != 0) return code;
+    const unsigned int words = succinct_detail::wordsForBits(n);
     const unsigned int entries = n / (32 * f) + 1;
     unsigned int* newRanks = new (std::nothrow) unsigned int[entries];
     if (newRanks == nullptr) {

@@ -3,6 +3,8 @@
 #ifndef TESTS_SUCCINCT_BIT_VECTOR_FIXTURE_H
 #define TESTS_SUCCINCT_BIT_VECTOR_FIXTURE_H
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <random>
 #include <string>
@@ -40,6 +42,29 @@ inline FILE* stream_of(const std::string& bytes) {
     fwrite(bytes.data(), 1, bytes.size(), f);
     rewind(f);
     return f;
+}
+
+// Code of the stream constructor of T (BitRankW32Int, BitMapW32Int) on `bytes`.
+template <class T>
+int load_code(const std::string& bytes) {
+    FILE* f = stream_of(bytes);
+    int code = -1;
+    T loaded(f, &code);
+    fclose(f);
+    return code;
+}
+
+// A refused load reports `expected` and leaves an empty object owning nothing.
+template <class T>
+void expect_refused_load(const std::string& bytes, int expected) {
+    FILE* f = stream_of(bytes);
+    int code = -1;
+    T loaded(f, &code);
+    fclose(f);
+    EXPECT_EQ(code, expected) << "stream of " << bytes.size() << " bytes";
+    EXPECT_FALSE(loaded.ownsArray);
+    EXPECT_EQ(loaded.bitArray, nullptr);
+    EXPECT_EQ(loaded.length, 0u);
 }
 
 #endif

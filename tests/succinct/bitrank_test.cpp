@@ -176,33 +176,15 @@ std::string saved_bytes(unsigned n, unsigned factor) {
     return s;
 }
 
-int load_code(const std::string& bytes, BitRankW32Int** out = nullptr) {
-    FILE* f = stream_of(bytes);
-    int code = -1;
-    auto* b = new BitRankW32Int(f, &code);
-    fclose(f);
-    if (out) {
-        *out = b;
-    } else {
-        delete b;
-    }
-    return code;
-}
-
 // n = 100, factor 1: 2 header fields, 4 words, 4 directory entries.
 TEST(BitRankStream, EveryTruncationPointHasItsCode) {
     const std::string full = saved_bytes(100, 1);
     ASSERT_EQ(full.size(), 40u);
     for (size_t len = 0; len < full.size(); ++len) {
         const int expected = len < 4 ? 25 : len < 8 ? 26 : len < 24 ? 27 : 28;
-        BitRankW32Int* b;
-        EXPECT_EQ(load_code(full.substr(0, len), &b), expected) << len;
-        EXPECT_FALSE(b->ownsArray);
-        EXPECT_EQ(b->bitArray, nullptr);
-        EXPECT_EQ(b->length, 0u);
-        delete b;
+        expect_refused_load<BitRankW32Int>(full.substr(0, len), expected);
     }
-    EXPECT_EQ(load_code(full), 0);
+    EXPECT_EQ(load_code<BitRankW32Int>(full), 0);
 }
 
 TEST(BitRankStream, RefusesBadHeadersAndDirectories) {
@@ -212,11 +194,20 @@ TEST(BitRankStream, RefusesBadHeadersAndDirectories) {
         memcpy(&s[index * 4], &value, 4);
         return s;
     };
-    EXPECT_EQ(load_code(with_word(1, 0)), 26);           // factor 0
-    EXPECT_EQ(load_code(with_word(1, 1u << 30)), 26);    // superblock size overflows
-    EXPECT_EQ(load_code(with_word(7, 12345)), 28);       // directory disagrees with words
-    EXPECT_EQ(load_code(with_word(6, 1)), 28);           // directory entry 0 is not 0
-    EXPECT_EQ(load_code(with_word(0, 10000)), 27);       // n beyond the data
+    const struct {
+        const char* what;
+        size_t word;
+        unsigned value;
+        int code;
+    } cases[] = {
+        {"factor 0", 1, 0, 26},
+        {"superblock size overflows", 1, 1u << 30, 26},
+        {"directory disagrees with the words", 7, 12345, 28},
+        {"directory entry 0 is not 0", 6, 1, 28},
+        {"n beyond the data", 0, 10000, 27},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(load_code<BitRankW32Int>(with_word(c.word, c.value)), c.code) << c.what;
 }
 
 TEST(BitRankStream, NullAndUnwritableStreams) {
