@@ -62,6 +62,17 @@ TEST(BuildIndex, FreeTextWithoutCopyBuildsNothing) {
     }
 }
 
+TEST(BuildIndex, LengthBeyondMemoryIsOutOfMemory) {
+    // Neither the copy nor the suffix array of 2^62 bytes can be had; the
+    // text is never read that far because allocation comes first.
+    unsigned char text[] = "abc";
+    for (const char* options : {static_cast<const char*>(nullptr), "copy_text"}) {
+        void* index = reinterpret_cast<void*>(0x1);
+        EXPECT_EQ(build_index(text, 1UL << 62, options, &index), 1);
+        EXPECT_EQ(index, reinterpret_cast<void*>(0x1));
+    }
+}
+
 TEST(BuildIndex, SuffixArrayIsInSuffixOrder) {
     TextIndex index("mississippi");
     const std::vector<unsigned long> expected = {10, 7, 4, 1, 0, 9, 8, 6, 3, 5, 2};
