@@ -70,7 +70,12 @@ TEST(ListCodingLongCodes, DecodeLikeTheReferenceCoder) {
     std::vector<unsigned> alternate;
     for (unsigned id = 0; id <= 2000; id += 2) alternate.push_back(id);
     alternate.push_back(2000 + 100000);
-    const Lists lists = {alternate, {7, 0xFFFFFFF0u}, {0, 1, 2, 3, 0xFFFFFFFEu}};
+    // A run of 200 among gaps of 2: parameter 1, so the run's length code
+    // has a unary part of 99 bits.
+    std::vector<unsigned> long_run;
+    for (unsigned id = 0; id < 200; ++id) long_run.push_back(id);
+    for (unsigned id = 201; id < 800; id += 2) long_run.push_back(id);
+    const Lists lists = {alternate, long_run, {7, 0xFFFFFFF0u}, {0, 1, 2, 3, 0xFFFFFFFEu}};
     Index index = build_quietly(lists, 0);
     save_quietly(index.get(), "long_codes");
     RiceFile file = parse_rice_file(read_bytes("long_codes.il.rice"));
