@@ -32,8 +32,15 @@ void read_filename(const char* params, char* filename) {
 unsigned list_parameter(const uint32_t* values, uint32_t length) {
     uint64_t sum = 0, count = 0;
     walk_list(
-        values, length, [&](uint32_t run) { sum += 1 + static_cast<uint64_t>(run); count += 2; },
-        [&](uint32_t gap) { sum += gap; ++count; });
+        values, length,
+        [&](uint32_t run) {
+            sum += 1 + static_cast<uint64_t>(run);
+            count += 2;
+        },
+        [&](uint32_t gap) {
+            sum += gap;
+            ++count;
+        });
     return rice_parameter_of(sum, count);
 }
 
@@ -111,8 +118,8 @@ void check_decoding(RiceIndex* ix, uint32_t* const* lists, Extraction how) {
         if (!buffer) Free(decoded);
     }
     Free(buffer);
-    std::fprintf(stderr,
-                 "\n ! Decoding the list of occurrences worked fine (the same as previous values) ");
+    std::fprintf(
+        stderr, "\n ! Decoding the list of occurrences worked fine (the same as previous values) ");
 }
 
 }  // namespace
@@ -196,9 +203,12 @@ int build_il(unsigned int* source, il_ulong words, char* params, void** index) {
                  static_cast<unsigned long>(written),
                  static_cast<unsigned long>(4 * ((written + 31) / 32)));
 
-    std::fprintf(stderr, "\n ! CHECKING that the decoded lists are identical to the original ones. ");
+    std::fprintf(stderr,
+                 "\n ! CHECKING that the decoded lists are identical to the original ones. ");
     check_decoding(ix, lists, Extraction::Allocating);
-    std::fprintf(stderr, "\n ! CHECKING that the decoded lists are identical to the original ones (extract_no_malloc). ");
+    std::fprintf(
+        stderr,
+        "\n ! CHECKING that the decoded lists are identical to the original ones (extract_no_malloc). ");
     check_decoding(ix, lists, Extraction::IntoBuffer);
 
     il_free_source_lists(&source_lists);

@@ -15,8 +15,10 @@ namespace {
 inline void store_eight(uint32_t* out, uint32_t first) {
 #if defined(__SSE2__)
     const __m128i base = _mm_set1_epi32(static_cast<int>(first));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi32(base, _mm_setr_epi32(0, 1, 2, 3)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_add_epi32(base, _mm_setr_epi32(4, 5, 6, 7)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_add_epi32(base, _mm_setr_epi32(0, 1, 2, 3)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4),
+                     _mm_add_epi32(base, _mm_setr_epi32(4, 5, 6, 7)));
 #else
     for (uint32_t k = 0; k < 8; ++k) out[k] = first + k;
 #endif

@@ -46,9 +46,11 @@ void check_GOLOMB_works2(unsigned int first, unsigned int end, unsigned int b) {
     if (b > 31) return refuse(routine, first, end, "the parameter must be at most 31");
     const uint64_t k = end - first;
     uint64_t needed = 0;
-    for (uint64_t v = first; v < end; ++v) needed += rice_code_length(static_cast<uint32_t>(v - 1), b);
+    for (uint64_t v = first; v < end; ++v)
+        needed += rice_code_length(static_cast<uint32_t>(v - 1), b);
     if (needed > 64 * k)
-        return refuse(routine, first, end, "the codes need more bits than the buffer of 64 per value");
+        return refuse(routine, first, end,
+                      "the codes need more bits than the buffer of 64 per value");
 
     std::printf("\n checking golomb compression: b= %d [INTS= %d..%d]", b, first, end - 1);
     std::vector<uint32_t> buffer = bit_buffer(2 * k);
@@ -62,7 +64,8 @@ void check_GOLOMB_works2(unsigned int first, unsigned int end, unsigned int b) {
 
     std::vector<uint32_t> decoded;
     decoded.reserve(k);
-    for (uint64_t pos = 0; pos < total;) decoded.push_back(rice_read_code(buffer.data(), &pos, b) + 1);
+    for (uint64_t pos = 0; pos < total;)
+        decoded.push_back(rice_read_code(buffer.data(), &pos, b) + 1);
     for (uint64_t i = 0; i < k; ++i) {
         const uint32_t got = i < decoded.size() ? decoded[i] : 0;
         if (values[i] != got) {
@@ -74,7 +77,8 @@ void check_GOLOMB_works2(unsigned int first, unsigned int end, unsigned int b) {
 }
 
 void check_GOLOMB_works_show(unsigned int first, unsigned int end) {
-    if (const char* why = uncodable(first, end)) return refuse("check_GOLOMB_works_show", first, end, why);
+    if (const char* why = uncodable(first, end))
+        return refuse("check_GOLOMB_works_show", first, end, why);
     constexpr unsigned b = 4;
     std::vector<uint32_t> buffer = bit_buffer(2ull * end);
     std::printf("\n num %6d is encoded with %d bits ", 1, 5);

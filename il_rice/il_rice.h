@@ -27,8 +27,7 @@ unsigned int getWWW2009GolombRiceParameter_forList(unsigned int universe, unsign
  * the first one's block.  merge2 is the same function under another name. */
 int merge_2_uncompressFst(void* index, unsigned int id1, unsigned int id2, unsigned int* n,
                           unsigned int** result);
-int merge2(void* index, unsigned int id1, unsigned int id2, unsigned int* n,
-           unsigned int** result);
+int merge2(void* index, unsigned int id1, unsigned int id2, unsigned int* n, unsigned int** result);
 /* N-list intersection from the shortest list upwards; stops once empty.
  * A count of 1 gives that list, a count of 0 an empty result. */
 int merge_N_uncompressFst(void* index, unsigned int* ids, unsigned int count, unsigned int* n,
@@ -38,8 +37,8 @@ int mergeN(void* index, unsigned int* ids, unsigned int count, unsigned int* n,
 
 /* Intersects two ascending arrays in place in `a`.  Returns `a`, or NULL
  * (after releasing `a`) when there is no common value. */
-unsigned int* intersect_aux(unsigned int* a, unsigned int lenA, unsigned int* b,
-                            unsigned int lenB, unsigned int* n);
+unsigned int* intersect_aux(unsigned int* a, unsigned int lenA, unsigned int* b, unsigned int lenB,
+                            unsigned int* n);
 /* Comparator of (list id, length) work pairs: 1 when p is longer than q,
  * else 0. */
 int lpair_compare(void const* p, void const* q);

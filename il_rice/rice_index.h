@@ -15,8 +15,8 @@ struct RiceIndex {
     uint8_t* b_golomb;          // Rice parameter per list
     uint32_t* occs;             // first code bit of each list in the gcs
     uint32_t gcsBits;
-    uint32_t gcsSize;           // words: (gcsBits + 31) / 32
-    uint32_t* gcs;              // gcsSize words followed by kGcsPaddingWords zero words
+    uint32_t gcsSize;  // words: (gcsBits + 31) / 32
+    uint32_t* gcs;     // gcsSize words followed by kGcsPaddingWords zero words
     il_search_slots slots;
 };
 

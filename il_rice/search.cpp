@@ -30,18 +30,18 @@ int setDefaultSearchOptions_il(void* index, char* options) {
 
 int intersect_2_il(void* index, unsigned int id1, unsigned int id2, unsigned int* n,
                    unsigned int** result) {
-    return il_dispatch_intersect_2(&as_index(index)->slots, IL_EMPTY_SLOT_CLEARS_RESULT, index,
-                                   id1, id2, n, result);
+    return il_dispatch_intersect_2(&as_index(index)->slots, IL_EMPTY_SLOT_CLEARS_RESULT, index, id1,
+                                   id2, n, result);
 }
 
 int intersect_N_il(void* index, unsigned int* ids, unsigned int count, unsigned int* n,
                    unsigned int** result) {
-    return il_dispatch_intersect_N(&as_index(index)->slots, IL_EMPTY_SLOT_CLEARS_RESULT, index,
-                                   ids, count, n, result);
+    return il_dispatch_intersect_N(&as_index(index)->slots, IL_EMPTY_SLOT_CLEARS_RESULT, index, ids,
+                                   count, n, result);
 }
 
-unsigned int* intersect_aux(unsigned int* a, unsigned int lenA, unsigned int* b,
-                            unsigned int lenB, unsigned int* n) {
+unsigned int* intersect_aux(unsigned int* a, unsigned int lenA, unsigned int* b, unsigned int lenB,
+                            unsigned int* n) {
     unsigned int i = 0, k = 0, j = 0;
     while (k < lenB && i < lenA) {
         if (a[i] == b[k]) {
@@ -86,7 +86,7 @@ int merge_N_uncompressFst(void* index, unsigned int* ids, unsigned int count, un
     *n = 0;
     *result = nullptr;
     if (count == 0) return 0;  // no list: nothing in common
-    if (count == 1) {  // one list: all of it
+    if (count == 1) {          // one list: all of it
         extractList_il(index, ids[0], result, n);
         if (*n == 0) {
             Free(*result);

@@ -36,8 +36,8 @@ int size_il(void* index, il_ulong* bytes) {
     const auto* ix = static_cast<const RiceIndex*>(index);
     const unsigned long packed = sizetobits(index);
     const unsigned long gcs_bytes = 4ul * ix->gcsSize;
-    std::fprintf(stderr, "\n size of lenlist+occs+b_golomb[] = %lu bytes Vs %lu bytes (old)", packed,
-                 9ul * ix->nlists);
+    std::fprintf(stderr, "\n size of lenlist+occs+b_golomb[] = %lu bytes Vs %lu bytes (old)",
+                 packed, 9ul * ix->nlists);
     std::fprintf(stderr, "\n size of compressed sequence = %lu bits (%lu bytes) \n",
                  static_cast<unsigned long>(ix->gcsBits), gcs_bytes);
     *bytes = kHandleRecordBytes + packed + gcs_bytes;

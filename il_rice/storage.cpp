@@ -130,7 +130,8 @@ int load_il(char* filebase, void** index) {
     if (fd < 0) cannot_open(path);
     struct stat st;
     RiceIndex* ix = rice_new_index();
-    const bool loaded = fstat(fd, &st) == 0 && read_fields(fd, static_cast<uint64_t>(st.st_size), ix);
+    const bool loaded =
+        fstat(fd, &st) == 0 && read_fields(fd, static_cast<uint64_t>(st.st_size), ix);
     close(fd);
     if (!loaded) {
         rice_free_index(ix);

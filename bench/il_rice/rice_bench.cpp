@@ -145,9 +145,9 @@ std::vector<std::vector<unsigned>> queries(unsigned terms) {
 }
 
 void report_per_query(benchmark::State& state, size_t queries_per_iteration) {
-    state.counters["query"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * queries_per_iteration),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["query"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * queries_per_iteration),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Intersect2(benchmark::State& state) {

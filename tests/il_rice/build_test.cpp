@@ -59,16 +59,17 @@ TEST(Build, RejectedSourceReturnsTheReadersCodeAndNoHandle) {
         bool reported;
     } cases[] = {
         {{1}, 1, false},
-        {{2, 10, 1, 4}, 31, true},           // second list missing
-        {{1, 10, 1, 4, 5}, 31, true},        // a word too many
-        {{1, 10, 0xFFFFFFFFu, 4}, 31, true}, // a length past the end
+        {{2, 10, 1, 4}, 31, true},            // second list missing
+        {{1, 10, 1, 4, 5}, 31, true},         // a word too many
+        {{1, 10, 0xFFFFFFFFu, 4}, 31, true},  // a length past the end
     };
     for (const Case& c : cases) {
         auto* source = static_cast<unsigned*>(Malloc(c.words.size() * sizeof(unsigned)));
         std::copy(c.words.begin(), c.words.end(), source);
         void* handle = reinterpret_cast<void*>(1);
         int code = 0;
-        CapturedOutput o = capture_output([&] { code = build_il(source, c.words.size(), nullptr, &handle); });
+        CapturedOutput o =
+            capture_output([&] { code = build_il(source, c.words.size(), nullptr, &handle); });
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(handle, nullptr);
         EXPECT_EQ(o.err.find("\n error in parseAllposting.lists() \n") != std::string::npos,
@@ -81,7 +82,8 @@ TEST(Build, ParseAllPostingListGivesInternalValues) {
     unsigned* source = make_source({{0, 4}, {}}, 3, &words);
     unsigned numLists = 0, maxPost = 0, *lengths = nullptr, **lists = nullptr;
     int code = -1;
-    capture_output([&] { code = parseAllPostingList(&numLists, &lengths, &lists, &maxPost, source, words); });
+    capture_output(
+        [&] { code = parseAllPostingList(&numLists, &lengths, &lists, &maxPost, source, words); });
     ASSERT_EQ(code, 0);
     EXPECT_EQ(numLists, 2u);
     EXPECT_EQ(maxPost, 5u);

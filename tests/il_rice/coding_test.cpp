@@ -46,7 +46,13 @@ TEST(ParameterRule, FloorLog2OfTheFlooredMean) {
         std::vector<unsigned> numbers;
         unsigned b;
     } cases[] = {
-        {{1}, 0}, {{1, 2}, 0}, {{2, 3}, 1}, {{4}, 2}, {{7}, 2}, {{8}, 3}, {{1, 1, 2}, 0},
+        {{1}, 0},
+        {{1, 2}, 0},
+        {{2, 3}, 1},
+        {{4}, 2},
+        {{7}, 2},
+        {{8}, 3},
+        {{1, 1, 2}, 0},
         // the sum is taken in 64 bits: no wrap for large numbers
         {{0xFFFFFFFFu, 0xFFFFFFFFu}, 31},
     };
@@ -58,10 +64,10 @@ TEST(ParameterRule, FloorLog2OfTheFlooredMean) {
 }
 
 TEST(ParameterRule, Www2009Rule) {
-    EXPECT_EQ(getWWW2009GolombRiceParameter_forList(100, 9), 3u);   // c = 91 / 10 = 9
-    EXPECT_EQ(getWWW2009GolombRiceParameter_forList(10, 4), 0u);    // c = 1
-    EXPECT_EQ(getWWW2009GolombRiceParameter_forList(10, 10), 0u);   // c = 0
-    EXPECT_EQ(getWWW2009GolombRiceParameter_forList(5, 10), 28u);   // 32-bit wrap of 5 - 10
+    EXPECT_EQ(getWWW2009GolombRiceParameter_forList(100, 9), 3u);          // c = 91 / 10 = 9
+    EXPECT_EQ(getWWW2009GolombRiceParameter_forList(10, 4), 0u);           // c = 1
+    EXPECT_EQ(getWWW2009GolombRiceParameter_forList(10, 10), 0u);          // c = 0
+    EXPECT_EQ(getWWW2009GolombRiceParameter_forList(5, 10), 28u);          // 32-bit wrap of 5 - 10
     EXPECT_EQ(getWWW2009GolombRiceParameter_forList(5, 0xFFFFFFFFu), 0u);  // no division by 0
 }
 

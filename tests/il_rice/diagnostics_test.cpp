@@ -23,7 +23,7 @@ TEST(Diagnostics, CheckWorks2RoundTripsLongUnaryPartsAndLargeValues) {
     struct Case {
         unsigned first, end, b;
     } cases[] = {
-        {1, 120, 0},                  // unary parts up to 118 bits long
+        {1, 120, 0},  // unary parts up to 118 bits long
         {4000000000u, 4000000100u, 31},
         {1000, 1100, 5},
     };
@@ -52,13 +52,12 @@ TEST(Diagnostics, OptimalPrintsTheParameterOfTheMean) {
 
 TEST(Diagnostics, InputsWithoutRoomOrCodesAreRefusedWithALine) {
     const std::function<void()> refused[] = {
-        [] { check_GOLOMB_works2(0, 5, 1); },      // 0 has no code
-        [] { check_GOLOMB_works2(9, 3, 1); },      // first beyond end
-        [] { check_GOLOMB_works2(1, 5, 32); },     // no such parameter
-        [] { check_GOLOMB_works2(1, 3000, 0); },   // unary codes overflow 64 bits per value
-        [] { check_GOLOMB_works_show(0, 3); },
-        [] { check_GOLOMB_works_show(9, 3); },
-        [] { show_Optimal_GOLOMB_works(5, 5); },   // no values to average
+        [] { check_GOLOMB_works2(0, 5, 1); },  // 0 has no code
+        [] { check_GOLOMB_works2(9, 3, 1); },  // first beyond end
+        [] { check_GOLOMB_works2(1, 5, 32); },  // no such parameter
+        [] { check_GOLOMB_works2(1, 3000, 0); },  // unary codes overflow 64 bits per value
+        [] { check_GOLOMB_works_show(0, 3); },   [] { check_GOLOMB_works_show(9, 3); },
+        [] { show_Optimal_GOLOMB_works(5, 5); },  // no values to average
         [] { show_Optimal_GOLOMB_works(6, 5); },
     };
     for (const auto& call : refused) {

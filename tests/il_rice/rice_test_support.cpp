@@ -35,9 +35,8 @@ Index build_quietly(const Lists& lists, unsigned declared_max, const char* param
     unsigned* source = make_source(lists, declared_max, &words);
     void* handle = nullptr;
     int code = -1;
-    CapturedOutput captured = capture_output([&] {
-        code = build_il(source, words, const_cast<char*>(params), &handle);
-    });
+    CapturedOutput captured =
+        capture_output([&] { code = build_il(source, words, const_cast<char*>(params), &handle); });
     EXPECT_EQ(code, 0) << captured.err;
     if (output) *output = captured;
     return Index(handle);
@@ -154,7 +153,10 @@ void reference_walk(const std::vector<unsigned>& ids, OnRun on_run, OnGap on_gap
 unsigned reference_parameter(const std::vector<unsigned>& ids) {
     std::vector<unsigned> numbers;
     reference_walk(
-        ids, [&](uint32_t r) { numbers.insert(numbers.end(), {1u, r}); },
+        ids,
+        [&](uint32_t r) {
+            numbers.insert(numbers.end(), {1u, r});
+        },
         [&](uint32_t g) { numbers.push_back(g); });
     return numbers.empty() ? 0
                            : computeGolombRiceParameter_forList(

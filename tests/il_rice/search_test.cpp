@@ -58,7 +58,8 @@ protected:
         built_ = new Index(build_quietly(*lists_, kUniverse));
         save_quietly(built_->get(), "random");
         loaded_ = new Index(load_quietly("random"));
-        for (Index* index : {built_, loaded_}) set_options_quietly(index->get(), "int2=merge; intn=merge");
+        for (Index* index : {built_, loaded_})
+            set_options_quietly(index->get(), "int2=merge; intn=merge");
     }
     static void TearDownTestSuite() {
         delete built_;
@@ -133,7 +134,8 @@ TEST_F(RandomCollection, NListIntersectionsMatchBruteForce) {
     for (void* h : handles()) {
         for (auto& ids : queries) {
             unsigned n = 0, *result = nullptr;
-            ASSERT_EQ(intersect_N_il(h, ids.data(), static_cast<unsigned>(ids.size()), &n, &result), 0);
+            ASSERT_EQ(intersect_N_il(h, ids.data(), static_cast<unsigned>(ids.size()), &n, &result),
+                      0);
             ASSERT_EQ(take_result(result, n), brute_intersection(lists, ids));
         }
         unsigned n = 7, *result = reinterpret_cast<unsigned*>(1);
@@ -183,7 +185,8 @@ protected:
 
 TEST_F(SearchOptions, NothingInstalledGives40And41WithAnEmptyResult) {
     std::vector<unsigned> ids;
-    for (const char* options : {static_cast<const char*>(nullptr), "", "int2=skip", "intn", "fsearch=merge"}) {
+    for (const char* options :
+         {static_cast<const char*>(nullptr), "", "int2=skip", "intn", "fsearch=merge"}) {
         if (options) set_options_quietly(index_.get(), options);
         EXPECT_EQ(intersect2(0, 1, &ids), 40) << (options ? options : "fresh handle");
         EXPECT_EQ(intersectN({0, 1}, &ids), 41);

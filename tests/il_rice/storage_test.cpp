@@ -38,7 +38,11 @@ TEST(IndexFile, FieldsInTheirOrder) {
     EXPECT_EQ(f.b_golomb[2], 2u);
     EXPECT_EQ(f.b_golomb[3], 1u);
     EXPECT_EQ(bytes.size(), 24u + 9 * 4 + 4 * 1);
-    EXPECT_EQ(gcs_bits(f, 0, 32), "000100100000110" "1010" "11000010" "00000");
+    EXPECT_EQ(gcs_bits(f, 0, 32),
+              "000100100000110"
+              "1010"
+              "11000010"
+              "00000");
 }
 
 TEST(IndexFile, EmptyIndexIs24Bytes) {
@@ -62,7 +66,8 @@ TEST(IndexFile, SaveLoadSaveGivesTheSameFileAndAnswers) {
     Index loaded = load_quietly("first");
     save_quietly(loaded.get(), "second");
     EXPECT_EQ(read_bytes("first.il.rice"), read_bytes("second.il.rice"));
-    for (unsigned id = 0; id < kSmall.size(); ++id) EXPECT_EQ(extract(loaded.get(), id), kSmall[id]);
+    for (unsigned id = 0; id < kSmall.size(); ++id)
+        EXPECT_EQ(extract(loaded.get(), id), kSmall[id]);
     unsigned long a = 0, b = 0;
     capture_output([&] { size_il(built.get(), &a), size_il(loaded.get(), &b); });
     EXPECT_EQ(a, b);
@@ -103,8 +108,9 @@ protected:
 };
 
 TEST_F(DamagedFile, TruncatedAtAnyCutPointIsRejected) {
-    for (size_t cut : {size_t{0}, size_t{3}, size_t{4}, size_t{7}, size_t{8}, size_t{20},
-                       size_t{24}, size_t{35}, size_t{40}, size_t{56}, size_t{59}, good_.size() - 1})
+    for (size_t cut :
+         {size_t{0}, size_t{3}, size_t{4}, size_t{7}, size_t{8}, size_t{20}, size_t{24}, size_t{35},
+          size_t{40}, size_t{56}, size_t{59}, good_.size() - 1})
         expect_rejected(good_.substr(0, cut), "cut at " + std::to_string(cut));
 }
 
