@@ -13,6 +13,8 @@ struct ListCase {
     const char* bits;
 };
 
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.what; }
+
 class ListCoding : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(ListCoding, WritesTheExpectedBitsAndDecodesThemBack) {
