@@ -7,6 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   liblzma-dev libdivsufsort-dev
+  xz-utils  # an outside LZMA encoder program for the byte-code library tests
   # benchmark-only baselines
   libsdsl-dev libstreamvbyte-dev
 )

@@ -1,0 +1,171 @@
+// Loading damaged files, saving where it cannot, and build_il's handling of
+// parameters and rejected sources (none of which forks).
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "il_vbyte_lzma/il_vbyte_lzma.h"
+#include "tests/il_vbyte_lzma/fixtures.h"
+
+namespace {
+
+using Bytes = std::string;
+
+void write_file(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+unsigned int get_u32(const Bytes& f, size_t at) {
+    unsigned int v;
+    std::memcpy(&v, f.data() + at, 4);
+    return v;
+}
+
+void set_u32(Bytes& f, size_t at, unsigned int v) { std::memcpy(&f[at], &v, 4); }
+
+TEST(LoadIndex, AMissingFileIsReportedWithoutAHandle) {
+    void* index = &index;
+    int code = 0;
+    const auto text = capture_output([&] { code = load_il(const_cast<char*>("nowhere"), &index); });
+    EXPECT_EQ(code, 23);
+    EXPECT_EQ(index, nullptr);
+    EXPECT_EQ(text.out, "Cannot open file nowhere.il.vbyte.lzma\n");
+    EXPECT_EQ(text.err, "\tLoading posting lists: nowhere.il.vbyte.lzma\n");
+}
+
+TEST(LoadIndex, ShortOrInconsistentFilesGiveCode25AndNoHandle) {
+    fixtures();  // the main index is saved as "main"
+    const Bytes good = read_text("main.il.vbyte.lzma");
+    const t_il* il = static_cast<const t_il*>(fixtures().built);
+    const unsigned int n = il->nlists;
+    const size_t lenAt = 4, sizeAt = 4 + 4 * n, bcsSizeAt = 8 + 4 * n, posAt = 12 + 4 * n;
+    const size_t wordsAt = 16 + 8 * n + il->bcsSize;
+    const MainCollection& c = fixtures().main;
+    unsigned int lzmaId = 0;
+    while (!shouldUseLZMA(const_cast<t_il*>(il), lzmaId)) ++lzmaId;
+    // Flips list id's bit in usesLzma.
+    auto flip_lzma_bit = [&](Bytes& f, unsigned int id) { f[wordsAt + id / 8] ^= char(1 << id % 8); };
+    auto changed = [&](auto change) {
+        Bytes f = good;
+        change(f);
+        return f;
+    };
+    const struct {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"empty", ""},
+        {"three bytes", good.substr(0, 3)},
+        {"cut in lenList", good.substr(0, 20)},
+        {"last byte missing", good.substr(0, good.size() - 1)},
+        {"one byte too many", good + "x"},
+        {"huge list count", changed([&](Bytes& f) { set_u32(f, 0, 0xFFFFFFF0u); })},
+        {"bcsSize off", changed([&](Bytes& f) { set_u32(f, bcsSizeAt, get_u32(f, bcsSizeAt) + 1); })},
+        {"sizeUncompressed off", changed([&](Bytes& f) { set_u32(f, sizeAt, get_u32(f, sizeAt) + 4); })},
+        {"bcpos[0] not 0", changed([&](Bytes& f) { set_u32(f, posAt, 1); })},
+        {"bcpos decreasing",
+         changed([&](Bytes& f) { set_u32(f, posAt + 4 * 2, get_u32(f, posAt + 4 * 3) + 1); })},
+        {"lenList off by one (sizes kept consistent)", changed([&](Bytes& f) {
+             set_u32(f, lenAt + 4 * c.id300, 2);
+             set_u32(f, sizeAt, get_u32(f, sizeAt) + 4);
+         })},
+        {"plain list marked as LZMA", changed([&](Bytes& f) { flip_lzma_bit(f, c.tenBytes); })},
+        {"LZMA list marked plain", changed([&](Bytes& f) { flip_lzma_bit(f, lzmaId); })},
+    };
+    for (const auto& k : cases) {
+        write_file("damaged.il.vbyte.lzma", k.file);
+        void* index = &index;
+        int code = 0;
+        capture_output([&] { code = load_il(const_cast<char*>("damaged"), &index); });
+        EXPECT_EQ(code, 25) << k.what;
+        EXPECT_EQ(index, nullptr) << k.what;
+    }
+}
+
+TEST(SaveIndexDeathTest, AFileThatCannotBeCreatedEndsTheProcess) {
+    void* index = fixtures().loaded;
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            save_il(index, const_cast<char*>("no/such/folder/x"));
+        },
+        ::testing::ExitedWithCode(1), "Cannot open file no/such/folder/x.il.vbyte.lzma");
+}
+
+// save_il's code when files may hold no more than 100 bytes.
+int save_into_tiny_files(void* index) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit tiny{100, 100};
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    int code = -1;
+    capture_output([&] { code = save_il(index, const_cast<char*>("toolarge")); });
+    return code;
+}
+
+TEST(SaveIndexDeathTest, AShortWriteGivesCode21) {
+    void* index = fixtures().loaded;
+    EXPECT_EXIT(_exit(save_into_tiny_files(index)), ::testing::ExitedWithCode(21), "");
+}
+
+TEST(BuildParameters, AreReadAndPrintedBeforeTheSource) {
+    const struct {
+        const char* params;
+        const char* line;
+    } cases[] = {
+        {nullptr, "filename = unnamed, path2lzmaencoder=, minbcssize = 10"},
+        {"minbcssize", "filename = unnamed, path2lzmaencoder=, minbcssize = 10"},
+        {"x filename=a;; path2lzmaencoder /bin/enc minbcssize = 25",
+         "filename = a, path2lzmaencoder=/bin/enc, minbcssize = 25"},
+        {"minbcssize=-1 minbcssize 7", "minbcssize = 7"},
+        {"minbcssize=-1", "minbcssize = -1"},
+    };
+    for (const auto& c : cases) {
+        // A one-word source is rejected right after the parameters.
+        unsigned int* source = static_cast<unsigned int*>(Malloc(4));
+        void* index = &index;
+        int code = 0;
+        const auto text = capture_output([&] {
+            code = build_il(source, 1, const_cast<char*>(c.params), &index);
+        });
+        EXPECT_EQ(code, 1);
+        EXPECT_NE(text.out.find(c.line), std::string::npos) << text.out;
+    }
+}
+
+TEST(BuildSource, ARejectedSourceGivesItsCodeAndNoHandle) {
+    const struct {
+        std::vector<unsigned int> words;
+        int code;
+    } cases[] = {
+        {{3}, 1},
+        {{1, 10, 2, 4}, 31},        // the list claims more ids than there are
+        {{1, 10, 1, 4, 5}, 31},     // a word left over
+    };
+    for (const auto& c : cases) {
+        auto* source = static_cast<unsigned int*>(Malloc(4 * c.words.size()));
+        std::copy(c.words.begin(), c.words.end(), source);
+        void* index = &index;
+        int code = 0;
+        const auto text = capture_output([&] {
+            code = build_il(source, c.words.size(), nullptr, &index);
+        });
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(index, nullptr);
+        EXPECT_NE(text.err.find("\n paso 1 "), std::string::npos);
+        EXPECT_EQ(text.err.find("\n paso 2 "), std::string::npos);
+    }
+}
+
+TEST(ShowParameters, DescribesTheBuildParameters) {
+    EXPECT_STREQ(showParameters_il(), "lzmaEncoderPath=path2lzmaEncoder; minbcssize=10");
+    EXPECT_STREQ(error_il(25), "Error reading the index");
+}
+
+}  // namespace
