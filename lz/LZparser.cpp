@@ -1,0 +1,92 @@
+#include "lz/LZparser.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "support/lz/text.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* format, const char* name) {
+    std::fprintf(stderr, format, name);
+    std::exit(1);
+}
+
+FILE* openParseFile(const char* fileName, const char* suffix) {
+    char name[2048];
+    std::snprintf(name, sizeof name, "%s%s", fileName, suffix);
+    FILE* f = std::fopen(name, "wb");
+    if (!f) fail("Error: cannot open the parse file %s\n", name);
+    return f;
+}
+
+bool writeWord(FILE* f, unsigned int value) {
+    unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                              static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    return std::fwrite(bytes, 1, 4, f) == 4;
+}
+
+}  // namespace
+
+LZparser::LZparser(const char* fileName) : fileName(fileName) {
+    if (std::strlen(fileName) > MAX_NAME) fail("Error: the file name is too long: %s\n", fileName);
+    text = readText(fileName, &n);
+    if (!text) fail("Error: cannot read the text file %s\n", fileName);
+    if (n == 0 || std::memchr(text, text[n - 1], n - 1) != nullptr) {
+        std::free(text);
+        fail("Error: the text of %s does not end with a unique terminator\n", fileName);
+    }
+    startFile = openParseFile(fileName, ".start");
+    lenFile = openParseFile(fileName, ".len");
+    charFile = openParseFile(fileName, ".char");
+
+    phrases = 0;
+    totalBits = 3;
+    sigma = getSigma();
+    if (sigma == 1) {
+        logSigma = 0;
+        totalBits = 8 * sigma + 3;
+    } else {
+        logSigma = log(sigma - 1);
+        // The alphabet table pays off only when characters take fewer than 8 bits.
+        if (logSigma != 8) totalBits = 8 * sigma + 3;
+    }
+    logN = log(n);
+}
+
+LZparser::~LZparser() {
+    // A parser destroyed without parsing would otherwise leak its streams.
+    close();
+    std::free(text);
+}
+
+unsigned int LZparser::getSigma() {
+    bool seen[256] = {};
+    for (unsigned int i = 0; i < n; i++) seen[text[i]] = true;
+    unsigned int count = 0;
+    for (bool s : seen) count += s;
+    return count;
+}
+
+int LZparser::report(unsigned int source, unsigned int length, unsigned char trailing, unsigned int position) {
+    if (!writeWord(startFile, source)) return 0;
+    if (!writeWord(lenFile, length)) return 0;
+    if (std::fwrite(&trailing, 1, 1, charFile) != 1) return 0;
+    phrases++;
+    totalBits += add_bits(position, length);
+    return 1;
+}
+
+void LZparser::close() {
+    for (FILE** f : {&startFile, &lenFile, &charFile}) {
+        if (*f) std::fclose(*f);
+        *f = nullptr;
+    }
+}
+
+unsigned int LZparser::log(unsigned int value) {
+    unsigned int bits = 0;
+    for (; value; value >>= 1) bits++;
+    return bits;
+}

@@ -1,0 +1,12 @@
+// Wall-clock timers of the LZ parsers.  One measurement is open at a time.
+#ifndef SUPPORT_LZ_TIMER_H
+#define SUPPORT_LZ_TIMER_H
+
+// Starts a measurement.
+void startTime();
+// Closes it and prints "Time: <seconds> s" on standard error.
+void endTime();
+// Microseconds since the last startTime().
+long long endTime2();
+
+#endif

@@ -1,0 +1,55 @@
+#include "support/lz/tree_list.h"
+
+#include <cstddef>
+
+namespace {
+
+constexpr unsigned int NONE = TREE_LIST_NO_VALUE;
+
+// Smallest set position >= x in levels[k], or NONE.
+unsigned int successor(const TreeList* list, int k, unsigned int x) {
+    const std::vector<uint64_t>& words = list->levels[k];
+    std::size_t w = x >> 6;
+    if (w >= words.size()) return NONE;
+    uint64_t masked = words[w] & (~0ULL << (x & 63));
+    if (masked) return static_cast<unsigned int>((w << 6) | __builtin_ctzll(masked));
+    if (k + 1 == TreeList::LEVELS) {
+        for (w++; w < words.size(); w++)
+            if (words[w]) return static_cast<unsigned int>((w << 6) | __builtin_ctzll(words[w]));
+        return NONE;
+    }
+    unsigned int next = successor(list, k + 1, static_cast<unsigned int>(w + 1));
+    if (next == NONE) return NONE;
+    return static_cast<unsigned int>((static_cast<std::size_t>(next) << 6) | __builtin_ctzll(words[next]));
+}
+
+}  // namespace
+
+TreeList* newTreeList() { return new TreeList(); }
+
+void addValue(TreeList* list, unsigned int row) {
+    // Each level keeps room for every word of the level below.
+    std::size_t needed = (static_cast<std::size_t>(row) >> 6) + 1;
+    for (int k = 0; k < TreeList::LEVELS; k++) {
+        std::vector<uint64_t>& words = list->levels[k];
+        if (words.size() < needed) words.resize(needed < 2 * words.size() ? 2 * words.size() : needed);
+        needed = ((words.size() - 1) >> 6) + 1;
+    }
+    std::size_t position = row;
+    for (int k = 0; k < TreeList::LEVELS; k++) {
+        uint64_t& word = list->levels[k][position >> 6];
+        bool wasEmpty = word == 0;
+        word |= 1ULL << (position & 63);
+        if (!wasEmpty) break;
+        position >>= 6;
+    }
+}
+
+long nextValue(const TreeList* list, unsigned int x) {
+    unsigned int found = successor(list, 0, x);
+    unsigned int first = list->firstValue;
+    if (first != NONE && first >= x && (found == NONE || first < found)) found = first;
+    return found == NONE ? -1 : static_cast<long>(found);
+}
+
+void freeTreeList(TreeList* list) { delete list; }
