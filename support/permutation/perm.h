@@ -1,0 +1,43 @@
+// A permutation of 0 .. n-1 answering pi(i) and its inverse without storing
+// the inverse: along every cycle longer than t, every t-th element is marked
+// in a bit sequence and keeps a shortcut to the marked element t steps back.
+// An inverse walks forward at most t steps to a mark, jumps back once and
+// walks forward at most t steps more.
+#ifndef SUPPORT_PERMUTATION_PERM_H
+#define SUPPORT_PERMUTATION_PERM_H
+
+#include <cstdio>
+
+class static_bitsequence;
+class static_bitsequence_builder;
+
+struct permutation_record {
+    unsigned int* elements;  // pi; borrowed from createPerm's caller, owned after loadPerm
+    bool ownsElements;
+    unsigned int n;
+    unsigned int t;
+    unsigned int shortcutCount;
+    unsigned int* shortcuts;     // by rank of the marked position: the element t steps back
+    static_bitsequence* marked;  // positions that carry a shortcut
+};
+typedef permutation_record* sperm;
+
+// elements[0 .. n-1] must hold a permutation of 0 .. n-1 and stay alive, and
+// unchanged, for the handle's whole life: it is not copied.  The builder is
+// only used during the call.  t = 0 is taken as 1.
+sperm createPerm(unsigned int* elements, unsigned int n, unsigned int t, static_bitsequence_builder* builder);
+// elements[i].
+unsigned int getelemPerm(sperm permutation, unsigned int i);
+// The i with elements[i] = j.
+unsigned int inversePerm(sperm permutation, unsigned int j);
+// Writes n, t, the shortcut count, the elements, the shortcuts (unsigned
+// 32-bit, host order) and the bit sequence.  0 on success, 1 on a failed write.
+int savePerm(sperm permutation, FILE* stream);
+// Null, with a message on stderr, when the stream does not hold a complete
+// and consistent permutation; the loaded handle owns its elements.
+sperm loadPerm(FILE* stream);
+// Bytes the representation occupies, elements included.
+unsigned int sizeofPerm(sperm permutation);
+void destroyPerm(sperm permutation);
+
+#endif
