@@ -12,7 +12,7 @@
 #define IL_VBYTE_LZMA_BYTE_CODE_H
 
 #include <cstdint>
-#include <cstring>
+#include <cstddef>
 
 namespace byte_code {
 
@@ -67,33 +67,30 @@ inline const unsigned char* get_long(const unsigned char* p, uint32_t& t) {
 // Returns how many were delivered.
 inline unsigned decode(const unsigned char* p, const unsigned char* end, unsigned limit,
                        uint32_t* out) {
-    constexpr uint64_t kHighBits = 0x8080808080808080ull;
     uint32_t id = UINT32_MAX;  // s - 1 with s = 0; every number adds t + 1
     unsigned k = 0;
-    // Fast part: eight bytes at a time, so runs of one-byte numbers (the
-    // common case of dense lists) need no test per byte.
-    while (limit - k >= 8 && end - p >= 8 + kMaxBytes) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        const uint64_t high = word & kHighBits;
-        const unsigned singles = high ? __builtin_ctzll(high) >> 3 : 8;
-        for (unsigned j = 0; j < singles; ++j) {
-            id += static_cast<uint32_t>(word >> (8 * j)) & 0xFF;
-            out[k++] = ++id;
-        }
-        p += singles;
-        if (singles < 8) {
-            uint32_t t;
-            p = get_long(p, t);
-            id += t;
-            out[k++] = ++id;
+    // Fast part: blocks of eight numbers with room for them on both sides,
+    // so no bound is tested inside a block (unrolling pays off here).
+    constexpr unsigned kBlock = 8;
+    while (limit - k >= kBlock && static_cast<size_t>(end - p) >= kBlock * kMaxBytes) {
+        for (unsigned j = 0; j < kBlock; ++j) {
+            const uint32_t b = *p;
+            if (b < 128) {
+                ++p;
+                id += b + 1;
+            } else {
+                uint32_t t;
+                p = get_long(p, t);
+                id += t + 1;
+            }
+            out[k++] = id;
         }
     }
     while (k < limit && p < end) {
         uint32_t t;
         p = get(p, end, t);
-        id += t;
-        out[k++] = ++id;
+        id += t + 1;
+        out[k++] = id;
     }
     return k;
 }

@@ -29,6 +29,8 @@ bool encode_in_process(const unsigned char* bytes, unsigned int length,
     lzma_options_lzma options;
     if (lzma_lzma_preset(&options, kPreset)) return false;
     options.dict_size = dictionary_for(length);
+    options.lc = kLiteralContextBits;
+    options.pb = kPositionBits;
     const lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
     lzma_stream s = LZMA_STREAM_INIT;
     if (lzma_raw_encoder(&s, filters) != LZMA_OK) return false;

@@ -17,6 +17,11 @@ constexpr unsigned kPropertiesLimit = 225;
 // The in-process encoder's level, and the cap of its dictionary.
 constexpr uint32_t kPreset = 6;
 constexpr uint32_t kDictionaryCap = 8u << 20;
+// Literal context and position bits of the in-process encoder: for byte
+// codes the top bit of the previous byte (did it continue a number?) is the
+// useful context, and the numbers have no alignment.
+constexpr uint32_t kLiteralContextBits = 1;
+constexpr uint32_t kPositionBits = 0;
 // Memory the decoder of an external encoder's stream may use.
 constexpr uint64_t kContainerMemoryLimit = 256u << 20;
 
