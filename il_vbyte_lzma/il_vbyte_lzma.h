@@ -7,6 +7,15 @@
  * forked worker processes (even and odd list ids) that hand their results
  * back through files "vbyte.lzma.<pid>" in the working directory.
  *
+ * Build parameters: "filename" (only printed), "minbcssize" (default 10) and
+ * "path2lzmaencoder": empty (the default) compresses in process with
+ * liblzma; otherwise the named program is run for every list offered, with
+ * the byte codes on its standard input, and must write an .xz or .lzma
+ * stream on its standard output (for example /usr/bin/xz); a result that
+ * does not decode back to the byte codes counts as a failed compression.
+ * A worker whose output file is missing or incomplete leaves its lists in
+ * byte codes, with a warning on stderr.
+ *
  * A 32-bit build: counts, offsets and stored integers are unsigned 32-bit.
  * Besides the il interface (il/interface.h) the library exports the
  * records and operations below, all with C linkage.
