@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <new>
 
-#include "succinct/word_popcount.h"
+#include "succinct/popcount_kernels.h"
 #include "succinct/word_stream.h"
 
-using succinct_detail::withPopcount;
-
-namespace succinct_detail {
-const bool cpuHasPopcount = [] {
-    __builtin_cpu_init();  // this runs among the static constructors
-    return __builtin_cpu_supports("popcnt") != 0;
-}();
-}  // namespace succinct_detail
+using namespace succinct_detail;
 
 namespace {
 
@@ -26,18 +19,6 @@ unsigned int bitLength(unsigned int x) { return x == 0 ? 0 : 32 - __builtin_clz(
 
 unsigned int lowestSetBit(unsigned int w) { return __builtin_ctz(w); }
 unsigned int highestSetBit(unsigned int w) { return 31 - __builtin_clz(w); }
-
-// Set bits in words [start, start + count) of an array of wordCount words.
-unsigned int countWords(const unsigned int* words, unsigned int wordCount, unsigned int start,
-                        unsigned int count) {
-    if (start >= wordCount) return 0;
-    const unsigned int end = count > wordCount - start ? wordCount : start + count;
-    return withPopcount([&](auto pop) __attribute__((always_inline)) {
-        unsigned int total = 0;
-        for (unsigned int w = start; w < end; ++w) total += decltype(pop)::of(words[w]);
-        return total;
-    });
-}
 
 // Offset within `word` of its x-th set bit (1 <= x <= popcount(word)):
 // locate the byte by its table count, then walk that byte's bits.
@@ -95,17 +76,7 @@ unsigned int BitRankW32Int::rank(unsigned int i) {
         if (length == 0) return 0;
         i = length - 1;
     }
-    const unsigned int p = i + 1;
-    const unsigned int first = p / superblockBits * factor;
-    const unsigned int last = p / 32;
-    const unsigned int before = superblockRanks[p / superblockBits];
-    const unsigned int* words = bitArray;
-    return withPopcount([&](auto pop) __attribute__((always_inline)) {
-        unsigned int r = before;
-        for (unsigned int w = first; w < last; ++w) r += decltype(pop)::of(words[w]);
-        if (p % 32) r += decltype(pop)::of(words[last] & ((1u << (p % 32)) - 1));
-        return r;
-    });
+    return rankBefore(bitArray, wordCount, superblockRanks, factor, i + 1);
 }
 
 bool BitRankW32Int::IsBitSet(unsigned int i) {
@@ -118,23 +89,10 @@ unsigned int BitRankW32Int::select(unsigned int x) {
     const unsigned int* dir = superblockRanks;
     const unsigned int s =
         unsigned(std::lower_bound(dir, dir + length / superblockBits + 1, x) - dir) - 1;
-    const unsigned int rest = x - dir[s];
-    const unsigned int* words = bitArray;
-    const unsigned int end = wordCount;
     unsigned int w = s * factor;
-    // Leaves w on the word holding the bit and returns how many bits of that
-    // word to skip, or returns 0 when the vector runs out first.
-    const unsigned int inWord = withPopcount([&](auto pop) __attribute__((always_inline)) {
-        unsigned int left = rest;
-        for (; w < end; ++w) {
-            const unsigned int c = decltype(pop)::of(words[w]);
-            if (left <= c) return left;
-            left -= c;
-        }
-        return 0u;
-    });
+    const unsigned int inWord = findWord(bitArray, wordCount, &w, x - dir[s]);
     if (inWord == 0) return length;
-    return 32 * w + selectInWord(words[w], inWord);
+    return 32 * w + selectInWord(bitArray[w], inWord);
 }
 
 unsigned int BitRankW32Int::next(unsigned int i) {

@@ -1,15 +1,16 @@
-// Popcount of 32-bit words, by the byte table or by the CPU instruction.
-//
-// The instruction is used only when the processor reports it; both ways give
-// the same counts.  A hot loop is written once as a generic lambda taking a
-// popcount policy and run through withPopcount, which compiles it twice (once
-// for processors with POPCNT) and picks the right copy at run time.
+// Popcount policies for the loops of popcount_kernels.cpp: each loop is an
+// always-inline template over a policy, instantiated with TablePopcount in a
+// plain function and with CpuPopcount in a target("popcnt") function.
 #ifndef SUCCINCT_WORD_POPCOUNT_H
 #define SUCCINCT_WORD_POPCOUNT_H
+
+#include <cstdint>
+#include <cstring>
 
 #include "succinct/bitrankw32int.h"
 
 #define SUCCINCT_ALWAYS_INLINE inline __attribute__((always_inline))
+#define SUCCINCT_WITH_POPCNT __attribute__((target("popcnt")))
 
 namespace succinct_detail {
 
@@ -18,30 +19,32 @@ struct TablePopcount {
         return __popcount_tab[w & 0xff] + __popcount_tab[(w >> 8) & 0xff] +
                __popcount_tab[(w >> 16) & 0xff] + __popcount_tab[w >> 24];
     }
+    static SUCCINCT_ALWAYS_INLINE unsigned int of(uint64_t w) {
+        return of(unsigned(w)) + of(unsigned(w >> 32));
+    }
 };
 
-// Expands to the POPCNT instruction inside the target("popcnt") copy below.
+// Expands to the POPCNT instruction inside a target("popcnt") function.
 struct CpuPopcount {
     static SUCCINCT_ALWAYS_INLINE unsigned int of(unsigned int w) { return __builtin_popcount(w); }
+    static SUCCINCT_ALWAYS_INLINE unsigned int of(uint64_t w) { return __builtin_popcountll(w); }
 };
 
-extern const bool cpuHasPopcount;
-
-template <class Body>
-__attribute__((target("popcnt"))) unsigned int withCpuPopcount(const Body& body) {
-    return body(CpuPopcount());
+// Words w and w + 1 as one 64-bit value, word w in the low half.
+SUCCINCT_ALWAYS_INLINE uint64_t wordPair(const unsigned int* words, unsigned int w) {
+    uint64_t pair;
+    memcpy(&pair, words + w, sizeof pair);
+    return pair;
 }
 
-template <class Body>
-unsigned int withTablePopcount(const Body& body) {
-    return body(TablePopcount());
-}
-
-// `body` must be a generic lambda marked always_inline so that each copy is
-// compiled for its target.
-template <class Body>
-SUCCINCT_ALWAYS_INLINE unsigned int withPopcount(const Body& body) {
-    return cpuHasPopcount ? withCpuPopcount(body) : withTablePopcount(body);
+// Set bits in words [from, to), two words per step.
+template <class Pop>
+SUCCINCT_ALWAYS_INLINE unsigned int countRange(const unsigned int* words, unsigned int from,
+                                               unsigned int to) {
+    unsigned int total = 0;
+    for (; from + 2 <= to; from += 2) total += Pop::of(wordPair(words, from));
+    if (from < to) total += Pop::of(words[from]);
+    return total;
 }
 
 }  // namespace succinct_detail
