@@ -3,22 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "lz/fatal.h"
 #include "support/lz/rmq.h"
 #include "support/lz/suffix_structures.h"
 #include "support/lz/timer.h"
-
-namespace {
-
-template <typename T>
-T* orDie(T* array, const char* what) {
-    if (!array) {
-        std::fprintf(stderr, "Error: out of memory while building the %s\n", what);
-        std::exit(1);
-    }
-    return array;
-}
-
-}  // namespace
 
 LZ77_2::LZ77_2(const char* fileName) : LZparser(fileName) {
     startTime();

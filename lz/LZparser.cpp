@@ -4,20 +4,16 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "lz/fatal.h"
 #include "support/lz/text.h"
 
 namespace {
-
-[[noreturn]] void fail(const char* format, const char* name) {
-    std::fprintf(stderr, format, name);
-    std::exit(1);
-}
 
 FILE* openParseFile(const char* fileName, const char* suffix) {
     char name[2048];
     std::snprintf(name, sizeof name, "%s%s", fileName, suffix);
     FILE* f = std::fopen(name, "wb");
-    if (!f) fail("Error: cannot open the parse file %s\n", name);
+    if (!f) lzFatal("Error: cannot open the parse file %s\n", name);
     return f;
 }
 
@@ -30,12 +26,12 @@ bool writeWord(FILE* f, unsigned int value) {
 }  // namespace
 
 LZparser::LZparser(const char* fileName) : fileName(fileName) {
-    if (std::strlen(fileName) > MAX_NAME) fail("Error: the file name is too long: %s\n", fileName);
+    if (std::strlen(fileName) > MAX_NAME) lzFatal("Error: the file name is too long: %s\n", fileName);
     text = readText(fileName, &n);
-    if (!text) fail("Error: cannot read the text file %s\n", fileName);
+    if (!text) lzFatal("Error: cannot read the text file %s\n", fileName);
     if (n == 0 || std::memchr(text, text[n - 1], n - 1) != nullptr) {
         std::free(text);
-        fail("Error: the text of %s does not end with a unique terminator\n", fileName);
+        lzFatal("Error: the text of %s does not end with a unique terminator\n", fileName);
     }
     startFile = openParseFile(fileName, ".start");
     lenFile = openParseFile(fileName, ".len");

@@ -1,0 +1,132 @@
+#include "lz/LZend.nuevo.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "lz/lzend_common.h"
+#include "succinct/static_bitsequence_builder_brw32.h"
+#include "succinct/static_permutation_mrrr.h"
+#include "support/lz/timer.h"
+
+namespace {
+
+constexpr unsigned int BLOCK_LOG = 9;   // 512 bytes per block count
+constexpr unsigned int SUPER_LOG = 16;  // 65536 bytes per super count
+
+// Timer sums of the parse; a step is timed alone, between start and stop.
+struct StepClock {
+    long long bws = 0, rmq = 0, tree = 0, pi = 0;
+    void start() { startTime(); }
+    void stop(long long& sum) { sum += endTime2(); }
+};
+
+void trace(const char* line) { std::cout << line << std::endl; }
+
+}  // namespace
+
+LZEnd2::LZEnd2(const char* fileName) : LZparser(fileName) {
+    lzend::ReversedIndex index =
+        lzend::buildReversedIndex(text, n, fileName, [this](lzend::Stage stage, const unsigned int*) {
+            switch (stage) {
+                case lzend::Stage::BeforeReverse:
+                    trace(" call to create reverseText (from LZEnd2::LZEnd2)\n**********************");
+                    break;
+                case lzend::Stage::BeforeSuffixArray:
+                    startTime();
+                    std::cout << " to create SA (LZEnd2::call to getSA(--* text_len: " << n
+                              << " ** -)\n**********************" << std::endl;
+                    break;
+                case lzend::Stage::AfterSuffixArray:
+                    endTime();
+                    trace("sa\n**********************");
+                    std::fflush(stderr);
+                    std::fflush(stdout);
+                    break;
+                case lzend::Stage::BeforeCharCounts:
+                    trace("  LZEnd2::call to getC(---)  \n*********************");
+                    break;
+                case lzend::Stage::BeforeBwt:
+                    trace("  LZEnd2::call to getL(---)  \n*********************");
+                    break;
+                case lzend::Stage::AfterBwt:
+                    trace("  LZEnd2::call to getL(---) ends  \n*********************");
+                    break;
+            }
+        });
+    suffixArray = index.prefixLengths;
+    charCounts = index.charCounts;
+    bwt = index.bwt;
+    static_bitsequence_builder* builder = new static_bitsequence_builder_brw32(20);
+    trace("  LZEnd2::call to static_permutation_mrrr(---)  \n*********************");
+    permutation = new static_permutation_mrrr(suffixArray, n, 32, builder);
+    delete builder;
+    trace("  LZEnd2::call to precomputeOcc(---)  \n*********************");
+    precomputeOcc(&superCounts, &blockCounts, n);
+    trace("  LZEnd2::call to new RMQ(---)  \n*********************");
+    rmq = new RMQ(reinterpret_cast<const int*>(suffixArray), n);
+}
+
+LZEnd2::~LZEnd2() {
+    std::free(suffixArray);
+    std::free(charCounts);
+    std::free(bwt);
+    std::free(superCounts);
+    std::free(blockCounts);
+    delete rmq;
+    delete permutation;
+}
+
+unsigned int LZEnd2::add_bits(unsigned int, unsigned int length) {
+    return log(phrases) + logSigma + log(length) + 2 * log(log(length)) - 2;
+}
+
+void LZEnd2::precomputeOcc(unsigned int** super, unsigned short** blocks, unsigned int n) {
+    size_t superRows = (n >> SUPER_LOG) + 1, blockRows = (n >> BLOCK_LOG) + 1;
+    unsigned int* superTable =
+        orDie(static_cast<unsigned int*>(std::calloc(superRows * 256, sizeof(unsigned int))), "occurrence table");
+    unsigned short* blockTable =
+        orDie(static_cast<unsigned short*>(std::calloc(blockRows * 256, sizeof(unsigned short))), "occurrence table");
+    unsigned int running[256] = {};
+    const unsigned int blocksPerSuper = 1u << (SUPER_LOG - BLOCK_LOG);
+    for (size_t j = 1; j < blockRows; j++) {
+        for (size_t k = (j - 1) << BLOCK_LOG; k < j << BLOCK_LOG; k++) running[bwt[k]]++;
+        unsigned int* superRow = superTable + (j / blocksPerSuper) * 256;
+        if (j % blocksPerSuper == 0)
+            for (int c = 0; c < 256; c++) superRow[c] = running[c];
+        unsigned short* blockRow = blockTable + j * 256;
+        for (int c = 0; c < 256; c++) blockRow[c] = static_cast<unsigned short>(running[c] - superRow[c]);
+    }
+    *super = superTable;
+    *blocks = blockTable;
+}
+
+unsigned int LZEnd2::Occ(unsigned char c, unsigned int i) {
+    if (i == 0) return 0;
+    unsigned int b = i - 1;
+    unsigned int count = blockCounts[static_cast<size_t>(b >> BLOCK_LOG) * 256 + c] +
+                         superCounts[static_cast<size_t>(b >> SUPER_LOG) * 256 + c];
+    for (unsigned int k = b >> BLOCK_LOG << BLOCK_LOG; k <= b; k++) count += bwt[k] == c;
+    return count;
+}
+
+void LZEnd2::get_rows(int* newLo, int* newHi, int lo, int hi, unsigned char c, unsigned int*) {
+    lzend::backwardStep(newLo, newHi, lo, hi, c, charCounts, [this](unsigned char ch, unsigned int i) { return Occ(ch, i); });
+}
+
+unsigned int LZEnd2::SAI(unsigned int a) { return permutation->rev_pi(n - 1 - a); }
+
+unsigned int LZEnd2::SA(unsigned int i) { return n - 1 - suffixArray[i]; }
+
+unsigned char LZEnd2::L(unsigned int i) { return bwt[i]; }
+
+int LZEnd2::parse() {
+    StepClock clock;
+    unsigned long long work = lzend::parse(*this, clock);
+    std::cout << "RMQ : " << clock.rmq / 1000000.0 << "\n"
+              << "Tree: " << clock.tree / 1000000.0 << "\n"
+              << "BWS : " << clock.bws / 1000000.0 << "\n"
+              << "Pi  : " << clock.pi / 1000000.0 << "\n"
+              << "Total work done: " << work << "\n";
+    return phrases;
+}
