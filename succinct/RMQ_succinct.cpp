@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -55,7 +56,7 @@ void RMQ_succinct::buildMicroblocks() {
     microMasks = new unsigned char[kShapes][8];
     for (unsigned int s = 0; s < kShapes; ++s) microMasks[s][0] = 1;  // masks not computed yet
 
-    int R[9];                 // values on the rightmost path, bottom sentinel first
+    int R[9];                   // values on the rightmost path, bottom sentinel first
     unsigned int positions[8];  // the same path as positions, for the masks
     for (unsigned int z = 0; z < numMicro; ++z) {
         const unsigned int j0 = z * microSize;
@@ -101,39 +102,52 @@ void RMQ_succinct::buildBlockAndSuperTables() {
     for (unsigned int k = 0; k < blockLevels; ++k) blockMin[k] = new unsigned char[numBlocks];
     for (unsigned int k = 0; k < superLevels; ++k) superMin[k] = new unsigned int[numSuper];
 
-    // Leftmost minimum of every block and of every superblock.
-    unsigned int superBest = 0, s = 0;
+    // Leftmost minimum of every block (moving only on a strictly smaller
+    // value), then of every superblock from the minima of its blocks.  The
+    // minimum values are kept aside so that the higher levels compare them
+    // without reading the array again.
+    std::vector<int> blockValue(numBlocks), superValue(numSuper);
+    const unsigned int blocksPerSuper = superSize / blockSize;
     for (unsigned int d = 0; d < numBlocks; ++d) {
         const unsigned int start = d * blockSize;
         const unsigned int end = std::min(start + blockSize, n);
         unsigned int best = start;
-        for (unsigned int p = start; p < end; ++p) {
-            if (array[p] < array[best]) best = p;
-            if (array[p] < array[superBest]) superBest = p;
+        int value = array[start];
+        for (unsigned int p = start + 1; p < end; ++p) {
+            const bool smaller = array[p] < value;  // kept branch-free: minima move at random
+            best = smaller ? p : best;
+            value = smaller ? array[p] : value;
         }
         blockMin[0][d] = (unsigned char)(best - start);
-        if (end % superSize == 0 || end == n) {
-            superMin[0][s++] = superBest;
-            superBest = end;
+        blockValue[d] = value;
+        const unsigned int l = d / blocksPerSuper;
+        if (d % blocksPerSuper == 0 || value < superValue[l]) {
+            superMin[0][l] = best;
+            superValue[l] = value;
         }
     }
 
+    // Level k spans 2^k blocks: the left half's minimum unless the right
+    // half's is strictly smaller.  Values are updated in place: entry d + c
+    // is still of level k - 1 when entry d reads it.
     for (unsigned int k = 1; k < blockLevels; ++k) {
         const unsigned int c = 1u << (k - 1);
         for (unsigned int d = 0; d < numBlocks - c; ++d) {
-            const unsigned int left = d * blockSize + blockMin[k - 1][d];
-            const unsigned int right = (d + c) * blockSize + blockMin[k - 1][d + c];
-            blockMin[k][d] = array[left] <= array[right]
-                                 ? blockMin[k - 1][d]
-                                 : (unsigned char)(blockMin[k - 1][d + c] + blockSize * c);
+            const bool left = blockValue[d] <= blockValue[d + c];
+            blockMin[k][d] = left ? blockMin[k - 1][d]
+                                  : (unsigned char)(blockMin[k - 1][d + c] + blockSize * c);
+            blockValue[d] = left ? blockValue[d] : blockValue[d + c];
         }
         for (unsigned int d = numBlocks - c; d < numBlocks; ++d) blockMin[k][d] = blockMin[k - 1][d];
     }
 
     for (unsigned int k = 1; k < superLevels; ++k) {
         const unsigned int c = 1u << (k - 1);
-        for (unsigned int d = 0; d < numSuper - c; ++d)
-            superMin[k][d] = leastOf(superMin[k - 1][d], superMin[k - 1][d + c]);
+        for (unsigned int d = 0; d < numSuper - c; ++d) {
+            const bool left = superValue[d] <= superValue[d + c];
+            superMin[k][d] = left ? superMin[k - 1][d] : superMin[k - 1][d + c];
+            superValue[d] = left ? superValue[d] : superValue[d + c];
+        }
         for (unsigned int d = numSuper - c; d < numSuper; ++d) superMin[k][d] = superMin[k - 1][d];
     }
 }

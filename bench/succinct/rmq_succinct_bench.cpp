@@ -37,8 +37,9 @@ Input& input() {
 }
 
 void BM_RMQSuccinctBuild(benchmark::State& state) {
+    int* values = input().values.data();  // generated before the clock starts
     for (auto _ : state) {
-        RMQ_succinct rmq(input().values.data(), kElements);
+        RMQ_succinct rmq(values, kElements);
         benchmark::DoNotOptimize(&rmq);
     }
 }
@@ -53,13 +54,14 @@ void BM_RMQSuccinctQuery(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 
-BENCHMARK(BM_RMQSuccinctBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RMQSuccinctBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RMQSuccinctQuery);
 
 #ifdef WITH_SDSL
 void BM_SdslRmqSctBuild(benchmark::State& state) {
+    const std::vector<int>* values = &input().values;
     for (auto _ : state) {
-        sdsl::rmq_succinct_sct<> rmq(&input().values);
+        sdsl::rmq_succinct_sct<> rmq(values);
         benchmark::DoNotOptimize(&rmq);
     }
 }
@@ -75,7 +77,7 @@ void BM_SdslRmqSctQuery(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 
-BENCHMARK(BM_SdslRmqSctBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SdslRmqSctBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SdslRmqSctQuery);
 #endif
 
