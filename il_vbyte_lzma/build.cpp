@@ -106,8 +106,8 @@ void check_decoding(t_il* il, unsigned int** lists) {
     std::fprintf(stderr,
                  "\n ! Decoding the list of occurrences worked fine (the same as previous values) ");
 
-    std::fprintf(stderr, "\n ! CHECKING that the decoded lists are identical to the original ones "
-                         "(extract_no_malloc). ");
+    std::fprintf(stderr, 
+                 "\n ! CHECKING that the decoded lists are identical to the original ones (extract_no_malloc). ");
     // Sized by the longest list, which maxPost bounds as well.
     auto* buffer = static_cast<unsigned int*>(Malloc(4 * max_list_length(il)));
     check_lists(il, lists, [&](unsigned int id, unsigned int* n) {

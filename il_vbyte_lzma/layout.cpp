@@ -39,8 +39,8 @@ void lay_out_stored_lists(t_il* il, tvbytelzma* records) {
         unsigned int length = lenbcs;
         if (lenbcs > il->minbcssize) {
             const bool lzma = r.lenout < lenbcs;
-            std::printf("\n [id= %6d/%6d] lenbcs = %8d, lenbcs+lzma = %8d ==> usesLzma = %d (f/t?) "
-                        "(bcpos=%d)",
+            std::printf(
+                "\n [id= %6d/%6d] lenbcs = %8d, lenbcs+lzma = %8d ==> usesLzma = %d (f/t?) (bcpos=%d)",
                         i, n, lenbcs, r.lenout, lzma ? 1 : 0, offset);
             if (lzma) {
                 stored = r.out;

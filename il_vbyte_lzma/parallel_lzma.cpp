@@ -43,8 +43,8 @@ void compress_list(t_il* il, tvbytelzma* r, unsigned int i, unsigned int count,
     createLzmaExt(data, length, il->lzma);
     const unsigned int s = sizeBytesLzmaStruct(il->lzma);
     const unsigned long pid = static_cast<unsigned long>(getpid());
-    std::printf("\n [@@%lu@@] \n[id= %6d/%6d] lenbcs = %8d, lenbcs+lzma = %8d ==> usesLzma = %d "
-                "(f/t?) (bcpos[%lu]=%d)",
+    std::printf(
+        "\n [@@%lu@@] \n[id= %6d/%6d] lenbcs = %8d, lenbcs+lzma = %8d ==> usesLzma = %d (f/t?) (bcpos[%lu]=%d)",
                 pid, i, count, r->lenbcs, s, s < r->lenbcs ? 1 : 0, pid,
                 static_cast<unsigned int>(total));
     if (s < r->lenbcs) {
