@@ -44,6 +44,9 @@ BitRankW32Int::BitRankW32Int(unsigned int* words, unsigned int n, bool owner, un
         this->factor = bitLength(n - 1);
         if (this->factor == 0) this->factor = 1;  // n = 1 would give empty superblocks
     }
+    // Larger factors would overflow the superblock size; any factor this
+    // large already puts the whole vector in one superblock.
+    if (this->factor > kMaxFactor) this->factor = kMaxFactor;
     superblockBits = this->factor * 32;
     BuildRank();
 }

@@ -17,7 +17,8 @@ extern const unsigned char select_tab[256];
 class BitRankW32Int {
 public:
     // Keeps `words` (no copy).  factor 0 picks the bit length of n - 1
-    // (at least 1).  When `owner` is set the words are released with delete[].
+    // (at least 1); factors above 2^27 - 1 are lowered to it.  When `owner`
+    // is set the words are released with delete[].
     BitRankW32Int(unsigned int* words, unsigned int n, bool owner, unsigned int factor);
     // Loads from `stream`; *error receives the load code, and the object is
     // usable only when it is 0 (otherwise it is empty and owns nothing).

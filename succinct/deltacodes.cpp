@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -87,8 +88,19 @@ DeltaCodes::DeltaCodes(unsigned int* values, unsigned int n, unsigned int sampli
         throw std::length_error("DeltaCodes: sequence too long for 32-bit positions");
     total_size_bits = unsigned(totalBits);
 
+    try {
+        build(values);
+    } catch (...) {  // out of memory: keep nothing
+        delete[] codes;
+        delete[] sampled_pointer;
+        delete[] sampled_sum;
+        throw;
+    }
+}
+
+void DeltaCodes::build(const unsigned int* values) {
     const unsigned int samples = n / sampling + 1;
-    unsigned int* positions = new unsigned int[samples + 1]();
+    std::vector<unsigned int> positions(samples + 1, 0);
     sampled_sum = new unsigned int[samples + 1]();
     codes = new unsigned int[(total_size_bits + 31) / 32 + 1]();
 
@@ -116,7 +128,6 @@ DeltaCodes::DeltaCodes(unsigned int* values, unsigned int n, unsigned int sampli
     for (unsigned int j = 0; j < samples; ++j)
         writeField(sampled_pointer, uint64_t(j) * sampled_pointer_bits, sampled_pointer_bits,
                    positions[j]);
-    delete[] positions;
 }
 
 DeltaCodes::~DeltaCodes() {

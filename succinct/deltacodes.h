@@ -60,6 +60,7 @@ protected:
     unsigned int total_size_bits;
 
 private:
+    void build(const unsigned int* values);
     unsigned int samplePosition(unsigned int j) const;
 };
 

@@ -113,7 +113,7 @@ TEST(BitRank, QueriesOutsideTheVector) {
     EXPECT_EQ(empty.prev(0), kNone);
 }
 
-TEST(BitRank, FactorZeroTakesTheBitLengthOfNMinusOne) {
+TEST(BitRank, FactorZeroTakesTheBitLengthOfNMinusOneAndHugeFactorsAreLowered) {
     const RandomBits ref(1000, 0.5, 1);
     BitRankW32Int b(ref.words(), 1000, true, 0);
     EXPECT_EQ(saved_header(b), std::make_pair(1000u, 10u));
@@ -123,6 +123,12 @@ TEST(BitRank, FactorZeroTakesTheBitLengthOfNMinusOne) {
     BitRankW32Int single(new unsigned[1]{1}, 1, true, 0);
     EXPECT_EQ(saved_header(single).second, 1u);
     EXPECT_EQ(single.rank(0), 1u);
+
+    // 32 * factor must fit 32 bits.
+    BitRankW32Int huge(new unsigned[4]{1, 2, 4, 8}, 100, true, 0xFFFFFFFFu);
+    EXPECT_EQ(saved_header(huge).second, 0x7FFFFFFu);
+    EXPECT_EQ(huge.rank(99), 4u);
+    EXPECT_EQ(huge.select(4), 99u);
 }
 
 TEST(BitRank, SpaceCountsWordsOnlyWhenOwned) {
