@@ -75,7 +75,7 @@ unsigned int BitRankW32Int::BuildRankSub(unsigned int start, unsigned int count)
 }
 
 unsigned int BitRankW32Int::rank(unsigned int i) {
-    if (i >= length) {
+    if (__builtin_expect(i >= length, 0)) {
         if (length == 0) return 0;
         i = length - 1;
     }
