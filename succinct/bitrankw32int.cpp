@@ -39,7 +39,7 @@ unsigned int selectInWord(unsigned int word, unsigned int x) {
 
 BitRankW32Int::BitRankW32Int(unsigned int* words, unsigned int n, bool owner, unsigned int factor)
     : factor(factor), wordBits(32), superblockBits(0), superblockRanks(nullptr), bitArray(words),
-      ownsArray(owner), length(n), wordCount(succinct_detail::wordsForBits(n)) {
+      ownsArray(owner), length(n), wordCount(succinct_detail::wordsForBits(n)), factorInverse(0) {
     if (this->factor == 0) {
         this->factor = bitLength(n - 1);
         if (this->factor == 0) this->factor = 1;  // n = 1 would give empty superblocks
@@ -48,12 +48,13 @@ BitRankW32Int::BitRankW32Int(unsigned int* words, unsigned int n, bool owner, un
     // large already puts the whole vector in one superblock.
     if (this->factor > kMaxFactor) this->factor = kMaxFactor;
     superblockBits = this->factor * 32;
+    factorInverse = succinct_detail::FactorDivider::inverseOf(this->factor);
     BuildRank();
 }
 
 BitRankW32Int::BitRankW32Int(FILE* stream, int* error)
     : factor(0), wordBits(32), superblockBits(0), superblockRanks(nullptr), bitArray(nullptr),
-      ownsArray(false), length(0), wordCount(0) {
+      ownsArray(false), length(0), wordCount(0), factorInverse(0) {
     *error = load(stream);
 }
 
@@ -79,7 +80,7 @@ unsigned int BitRankW32Int::rank(unsigned int i) {
         if (length == 0) return 0;
         i = length - 1;
     }
-    return rankBefore(bitArray, wordCount, superblockRanks, factor, i + 1);
+    return rankBefore(bitArray, wordCount, superblockRanks, factor, {factorInverse}, i + 1);
 }
 
 bool BitRankW32Int::IsBitSet(unsigned int i) {
@@ -168,6 +169,7 @@ int BitRankW32Int::load(FILE* stream) {
     if (ownsArray) delete[] bitArray;
     factor = f;
     superblockBits = f * 32;
+    factorInverse = succinct_detail::FactorDivider::inverseOf(f);
     superblockRanks = newRanks;
     bitArray = newWords;
     ownsArray = true;

@@ -67,6 +67,8 @@ public:
 
 private:
     unsigned int wordCount;
+    // ceil(2^64 / factor), so rank divides by the factor with a multiply.
+    unsigned long long factorInverse;
 };
 
 #endif

@@ -26,9 +26,9 @@ SUCCINCT_ALWAYS_INLINE unsigned int countWordsWith(const unsigned int* words, un
 template <class Pop>
 SUCCINCT_ALWAYS_INLINE unsigned int rankWith(const unsigned int* words, unsigned int wordCount,
                                              const unsigned int* dir, unsigned int factor,
-                                             unsigned int p) {
+                                             FactorDivider divider, unsigned int p) {
     const unsigned int last = p / 32;
-    const unsigned int s = last / factor;
+    const unsigned int s = divider.divide(last);
     unsigned int r = dir[s];
     unsigned int w = s * factor;
     for (; w + 2 <= last; w += 2) r += Pop::of(wordPair(words, w));
@@ -63,13 +63,13 @@ SUCCINCT_WITH_POPCNT unsigned int countWordsCpu(const unsigned int* words, unsig
 }
 
 unsigned int rankTable(const unsigned int* words, unsigned int wordCount, const unsigned int* dir,
-                       unsigned int factor, unsigned int p) {
-    return rankWith<TablePopcount>(words, wordCount, dir, factor, p);
+                       unsigned int factor, FactorDivider divider, unsigned int p) {
+    return rankWith<TablePopcount>(words, wordCount, dir, factor, divider, p);
 }
 SUCCINCT_WITH_POPCNT unsigned int rankCpu(const unsigned int* words, unsigned int wordCount,
                                           const unsigned int* dir, unsigned int factor,
-                                          unsigned int p) {
-    return rankWith<CpuPopcount>(words, wordCount, dir, factor, p);
+                                          FactorDivider divider, unsigned int p) {
+    return rankWith<CpuPopcount>(words, wordCount, dir, factor, divider, p);
 }
 
 unsigned int findWordTable(const unsigned int* words, unsigned int wordCount, unsigned int* w,

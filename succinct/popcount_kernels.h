@@ -12,6 +12,20 @@ namespace succinct_detail {
 
 extern const bool cpuHasPopcount;
 
+// Division of a 32-bit word index by a fixed factor with one multiply: the
+// quotient a / d is the high half of a * ceil(2^64 / d) for every 32-bit a.
+// A hardware division would dominate the cost of rank.
+struct FactorDivider {
+    unsigned long long inverse;  // 0 stands for the factor 1
+
+    static unsigned long long inverseOf(unsigned int factor) {
+        return factor <= 1 ? 0 : ~0ull / factor + 1;
+    }
+    unsigned int divide(unsigned int a) const {
+        return inverse ? unsigned((static_cast<unsigned __int128>(inverse) * a) >> 64) : a;
+    }
+};
+
 // Set bits in words [start, start + count); words at or past wordCount are empty.
 unsigned int countWordsTable(const unsigned int* words, unsigned int wordCount, unsigned int start,
                              unsigned int count);
@@ -21,9 +35,9 @@ unsigned int countWordsCpu(const unsigned int* words, unsigned int wordCount, un
 // Set bits in positions [0, p), 1 <= p <= 32 * (wordCount - 1), from the
 // directory of superblocks of `factor` words.
 unsigned int rankTable(const unsigned int* words, unsigned int wordCount, const unsigned int* dir,
-                       unsigned int factor, unsigned int p);
+                       unsigned int factor, FactorDivider divider, unsigned int p);
 unsigned int rankCpu(const unsigned int* words, unsigned int wordCount, const unsigned int* dir,
-                     unsigned int factor, unsigned int p);
+                     unsigned int factor, FactorDivider divider, unsigned int p);
 
 // From word *w on, finds the word holding the x-th set bit (x >= 1): stores
 // its index in *w and returns the rank of the bit within it, or returns 0
@@ -40,9 +54,10 @@ inline unsigned int countWords(const unsigned int* words, unsigned int wordCount
 }
 
 inline unsigned int rankBefore(const unsigned int* words, unsigned int wordCount,
-                               const unsigned int* dir, unsigned int factor, unsigned int p) {
-    return cpuHasPopcount ? rankCpu(words, wordCount, dir, factor, p)
-                          : rankTable(words, wordCount, dir, factor, p);
+                               const unsigned int* dir, unsigned int factor,
+                               FactorDivider divider, unsigned int p) {
+    return cpuHasPopcount ? rankCpu(words, wordCount, dir, factor, divider, p)
+                          : rankTable(words, wordCount, dir, factor, divider, p);
 }
 
 inline unsigned int findWord(const unsigned int* words, unsigned int wordCount, unsigned int* w,

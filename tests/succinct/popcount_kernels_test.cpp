@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "bit_vector_fixture.h"
@@ -15,7 +16,7 @@ using namespace succinct_detail;
 struct Kernels {
     const char* name;
     unsigned (*count)(const unsigned*, unsigned, unsigned, unsigned);
-    unsigned (*rank)(const unsigned*, unsigned, const unsigned*, unsigned, unsigned);
+    unsigned (*rank)(const unsigned*, unsigned, const unsigned*, unsigned, FactorDivider, unsigned);
     unsigned (*find)(const unsigned*, unsigned, unsigned*, unsigned);
 };
 
@@ -23,6 +24,21 @@ std::vector<Kernels> available() {
     std::vector<Kernels> k = {{"table", countWordsTable, rankTable, findWordTable}};
     if (cpuHasPopcount) k.push_back({"popcnt", countWordsCpu, rankCpu, findWordCpu});
     return k;
+}
+
+TEST(FactorDivider, MatchesHardwareDivision) {
+    std::mt19937 gen(3);
+    std::vector<unsigned> factors = {1, 2, 3, 4, 5, 7, 20, 31, 32, 1000, 65537, (1u << 27) - 1};
+    for (int i = 0; i < 50; ++i) factors.push_back(1 + gen() % (1u << 27));
+    for (unsigned d : factors) {
+        const FactorDivider divider{FactorDivider::inverseOf(d)};
+        for (unsigned a : {0u, 1u, d - 1, d, d + 1, 0x7fffffffu, 0xfffffffeu, 0xffffffffu})
+            ASSERT_EQ(divider.divide(a), a / d) << a << " / " << d;
+        for (int j = 0; j < 2000; ++j) {
+            const unsigned a = gen();
+            ASSERT_EQ(divider.divide(a), a / d) << a << " / " << d;
+        }
+    }
 }
 
 TEST(PopcountKernels, AgreeWithBruteForce) {
@@ -41,7 +57,10 @@ TEST(PopcountKernels, AgreeWithBruteForce) {
                 std::vector<unsigned> dir(n / (32 * factor) + 1);
                 for (unsigned s = 0; s < dir.size(); ++s) dir[s] = prefix[s * factor * 32];
                 for (unsigned p = 1; p <= n; ++p)
-                    ASSERT_EQ(k.rank(words.data(), wordCount, dir.data(), factor, p), prefix[p]) << p;
+                    ASSERT_EQ(k.rank(words.data(), wordCount, dir.data(), factor,
+                                     {FactorDivider::inverseOf(factor)}, p),
+                              prefix[p])
+                        << p;
 
                 EXPECT_EQ(k.count(words.data(), wordCount, 0, wordCount + 7), prefix[n]);
                 EXPECT_EQ(k.count(words.data(), wordCount, wordCount, 3), 0u);
