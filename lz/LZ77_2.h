@@ -5,6 +5,8 @@
 #ifndef LZ_LZ77_2_H
 #define LZ_LZ77_2_H
 
+#include <vector>
+
 #include "lz/LZparser.h"
 
 class RMQ;
@@ -34,6 +36,14 @@ public:
 private:
     // Byte at depth d of the suffix in row `row`; -1 past the end of the text.
     int byteAt(int row, unsigned int d) const;
+    // findInterval for the pattern starting at pos; the second byte is looked
+    // up in pairStarts instead of searched, as the widest intervals cost the
+    // longest searches.
+    void narrow(int& lo, int& hi, unsigned int pos, unsigned int d);
+
+    // Entry 256 a + b: the first row of the suffixes starting with bytes a b
+    // (a not the terminator); entry 65536 is n.
+    std::vector<unsigned int> pairStarts;
 };
 
 #endif

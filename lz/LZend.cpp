@@ -59,13 +59,15 @@ int* LZend::precomputeOcc(unsigned int step, unsigned int n) {
 unsigned int LZend::Occ(unsigned char c, unsigned int i) {
     if (i == 0) return 0;
     unsigned int block = (i - 1) / occSampling;
-    unsigned int count = occTable[static_cast<size_t>(block) * 256 + c];
-    for (unsigned int k = block * occSampling; k < i; k++) count += bwt[k] == c;
-    return count;
+    unsigned int start = block * occSampling, end = start + occSampling;
+    // Count from the nearer sample: the one after i when it exists and is closer.
+    if (end <= n && end - i < i - start)
+        return occTable[static_cast<size_t>(block + 1) * 256 + c] - lzend::countByte(bwt, i, end, c);
+    return occTable[static_cast<size_t>(block) * 256 + c] + lzend::countByte(bwt, start, i, c);
 }
 
 void LZend::get_rows(int* newLo, int* newHi, int lo, int hi, unsigned char c, unsigned int*) {
-    lzend::backwardStep(newLo, newHi, lo, hi, c, charCounts, [this](unsigned char ch, unsigned int i) { return Occ(ch, i); });
+    lzend::backwardStep(newLo, newHi, lo, hi, c, charCounts, bwt, [this](unsigned char ch, unsigned int i) { return Occ(ch, i); });
 }
 
 unsigned int LZend::SAI(unsigned int a) { return permutation->rev_pi(n - 1 - a); }

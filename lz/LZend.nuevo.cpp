@@ -103,15 +103,19 @@ void LZEnd2::precomputeOcc(unsigned int** super, unsigned short** blocks, unsign
 
 unsigned int LZEnd2::Occ(unsigned char c, unsigned int i) {
     if (i == 0) return 0;
-    unsigned int b = i - 1;
-    unsigned int count = blockCounts[static_cast<size_t>(b >> BLOCK_LOG) * 256 + c] +
-                         superCounts[static_cast<size_t>(b >> SUPER_LOG) * 256 + c];
-    for (unsigned int k = b >> BLOCK_LOG << BLOCK_LOG; k <= b; k++) count += bwt[k] == c;
-    return count;
+    unsigned int block = (i - 1) >> BLOCK_LOG;
+    unsigned int start = block << BLOCK_LOG, end = start + (1u << BLOCK_LOG);
+    auto sampled = [&](unsigned int j) {
+        return blockCounts[static_cast<size_t>(j) * 256 + c] +
+               superCounts[static_cast<size_t>(j >> (SUPER_LOG - BLOCK_LOG)) * 256 + c];
+    };
+    // Count from the nearer sample: the one after i when it exists and is closer.
+    if (end <= n && end - i < i - start) return sampled(block + 1) - lzend::countByte(bwt, i, end, c);
+    return sampled(block) + lzend::countByte(bwt, start, i, c);
 }
 
 void LZEnd2::get_rows(int* newLo, int* newHi, int lo, int hi, unsigned char c, unsigned int*) {
-    lzend::backwardStep(newLo, newHi, lo, hi, c, charCounts, [this](unsigned char ch, unsigned int i) { return Occ(ch, i); });
+    lzend::backwardStep(newLo, newHi, lo, hi, c, charCounts, bwt, [this](unsigned char ch, unsigned int i) { return Occ(ch, i); });
 }
 
 unsigned int LZEnd2::SAI(unsigned int a) { return permutation->rev_pi(n - 1 - a); }

@@ -49,18 +49,29 @@ ReversedIndex buildReversedIndex(const unsigned char* text, unsigned int n, cons
     return index;
 }
 
+// Bytes c in bwt[from .. to-1].
+inline unsigned int countByte(const unsigned char* bwt, unsigned int from, unsigned int to, unsigned char c) {
+    unsigned int count = 0;
+    for (unsigned int k = from; k < to; k++) count += bwt[k] == c;
+    return count;
+}
+
 // One backward step over 1-based inclusive rows: from the rows of the
 // occurrences of x (lo = hi = -1 for the empty x) to those of x followed by
 // c.  Both bounds become -1 when no row is left.
 template <class Occ>
-void backwardStep(int* newLo, int* newHi, int lo, int hi, unsigned char c, const unsigned int* C, Occ occ) {
+void backwardStep(int* newLo, int* newHi, int lo, int hi, unsigned char c, const unsigned int* C,
+                  const unsigned char* bwt, Occ occ) {
     int first, last;
     if (lo == -1 && hi == -1) {
         first = static_cast<int>(C[c]) + 1;
         last = static_cast<int>(C[c + 1]);
     } else {
-        first = static_cast<int>(C[c] + occ(c, lo - 1)) + 1;
-        last = static_cast<int>(C[c] + occ(c, hi));
+        unsigned int before = occ(c, lo - 1);
+        // A narrow interval is counted directly rather than from a sample again.
+        unsigned int through = hi - lo < 64 ? before + countByte(bwt, lo - 1, hi, c) : occ(c, hi);
+        first = static_cast<int>(C[c] + before) + 1;
+        last = static_cast<int>(C[c] + through);
     }
     if (first > last) first = last = -1;
     *newLo = first;
@@ -75,37 +86,64 @@ struct NoClock {
     void stop(long long&) {}
 };
 
-// Finds the phrase starting at e: the longest h whose text[e .. e+h-1] ends
-// at an earlier phrase end.  Sets L and source and returns the number of
-// backward steps taken.
-template <class Parser, class Clock>
-unsigned long long searchPhrase(Parser& p, Clock& clock, const TreeList* ends, unsigned int e, unsigned int& L,
-                                unsigned int& source) {
+// What the search for one phrase found.
+struct PhraseSearch {
+    unsigned int L = 0;       // copied characters
+    unsigned int source = 0;  // text position of the copy
     unsigned long long steps = 0;
+    // Rows (1-based, inclusive) of text[e .. e+L], when the search got there;
+    // lo = -1 otherwise.  The row of the new phrase end is among them.
+    int endLo = -1, endHi = -1;
+};
+
+// Finds the phrase starting at e: the longest h whose text[e .. e+h-1] ends
+// at an earlier phrase end (the smallest such row on ties).
+template <class Parser, class Clock>
+PhraseSearch searchPhrase(Parser& p, Clock& clock, const TreeList* ends, unsigned int e) {
+    PhraseSearch found;
     int lo = -1, hi = -1;
     for (unsigned int h = 1;; h++) {
         clock.start();
         p.get_rows(&lo, &hi, lo, hi, p.text[e + h - 1], p.charCounts);
         clock.stop(clock.bws);
-        steps++;
+        found.steps++;
         if (lo == -1) break;  // cannot happen: text[e .. e+h-1] occurs at e
-        clock.start();
-        unsigned int row = p.rmq->minpos(lo - 1, hi - 1);
-        if (row == RMQ::NONE) break;
-        clock.stop(clock.rmq);
-        // The shortest prefix ending with the pattern: if even that one starts
-        // at e or later, no occurrence starts before e.
-        if (p.suffixArray[row] - h >= e) break;
+        if (h == found.L + 1) found.endLo = lo, found.endHi = hi;
         clock.start();
         long end = nextValue(ends, lo - 1);
         clock.stop(clock.tree);
         if (end != -1 && end < hi) {
-            L = h;
-            source = p.suffixArray[end] - h;
+            // A phrase end carries the pattern; as phrase ends lie before e,
+            // an earlier occurrence exists and no range minimum is needed.
+            found.L = h;
+            found.source = p.suffixArray[end] - h;
+        } else {
+            clock.start();
+            unsigned int row = p.rmq->minpos(lo - 1, hi - 1);
+            if (row == RMQ::NONE) break;
+            clock.stop(clock.rmq);
+            // The shortest prefix ending with the pattern: if even that one
+            // starts at e or later, no occurrence starts before e.
+            if (p.suffixArray[row] - h >= e) break;
         }
         if (e + h + 1 >= p.n) break;
     }
-    return steps;
+    return found;
+}
+
+// Row of the prefix of length `prefix`.  When the search left a short
+// interval that holds it, scanning the interval's prefix lengths is far
+// cheaper than rev_pi, whose walk reads the permutation at random.  (Each
+// prefix length has one row, so a row found by the scan is the right one
+// whatever interval was scanned.)
+template <class Parser>
+unsigned int rowOfPrefix(Parser& p, unsigned int prefix, const PhraseSearch& found) {
+    constexpr int SCAN_LIMIT = 1024;
+    if (found.endLo != -1 && found.endHi - found.endLo < SCAN_LIMIT) {
+        for (int row = found.endLo - 1; row < found.endHi; row++)
+            if (p.suffixArray[row] == prefix) return static_cast<unsigned int>(row);
+    }
+    return p.permutation->rev_pi(prefix);
 }
 
 // The LZ-End parse: writes every phrase and closes the parse files.
@@ -120,18 +158,20 @@ unsigned long long parse(Parser& p, Clock& clock) {
     p.report(0, 1, p.text[0], 0);
     unsigned long long work = 0;
     for (unsigned int e = 1; e < n;) {
-        unsigned int L = 0, source = 0;
-        if (e + 1 < n) work += searchPhrase(p, clock, ends, e, L, source);
+        PhraseSearch found;
+        if (e + 1 < n) found = searchPhrase(p, clock, ends, e);
+        work += found.steps;
+        const unsigned int L = found.L;
         // Prefix lengths stop at n - 1: the last phrase never serves as a source.
         if (e + L + 2 <= n) {
             clock.start();
-            unsigned int row = p.permutation->rev_pi(e + L + 1);
+            unsigned int row = rowOfPrefix(p, e + L + 1, found);
             clock.stop(clock.pi);
             clock.start();
             addValue(ends, row);
             clock.stop(clock.tree);
         }
-        p.report(source, L + 1, p.text[e + L], e);
+        p.report(found.source, L + 1, p.text[e + L], e);
         e += L + 1;
     }
     freeTreeList(ends);

@@ -19,10 +19,12 @@ RMQ::RMQ(const int* A, unsigned int n) : A(A), n(n) {
 }
 
 unsigned int RMQ::scan(unsigned int i, unsigned int j) const {
-    unsigned int best = i;
-    for (unsigned int p = i + 1; p <= j; p++)
-        if (A[p] < A[best]) best = p;
-    return best;
+    // Minimum first, then its first position: both loops vectorize.
+    int smallest = A[i];
+    for (unsigned int p = i + 1; p <= j; p++) smallest = A[p] < smallest ? A[p] : smallest;
+    unsigned int p = i;
+    while (A[p] != smallest) p++;
+    return p;
 }
 
 unsigned int RMQ::minpos(unsigned int i, unsigned int j) const {

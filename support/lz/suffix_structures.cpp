@@ -2,6 +2,8 @@
 
 #include <divsufsort.h>
 
+#include "support/lz/large_alloc.h"
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -9,7 +11,7 @@ static_assert(sizeof(saidx_t) == sizeof(unsigned int), "divsufsort must fill 32-
 
 unsigned int* getSA(const unsigned char* B, unsigned int n, const char*, int*) {
     if (n > INT32_MAX) return nullptr;
-    unsigned int* sa = static_cast<unsigned int*>(std::malloc(n > 0 ? sizeof(unsigned int) * n : 1));
+    unsigned int* sa = static_cast<unsigned int*>(allocateLarge(sizeof(unsigned int) * n));
     if (!sa) return nullptr;
     if (n > 0 && divsufsort(B, reinterpret_cast<saidx_t*>(sa), static_cast<saidx_t>(n)) != 0) {
         std::free(sa);
@@ -27,7 +29,7 @@ unsigned int* getC(const unsigned int*, const unsigned char* B, unsigned int n) 
 }
 
 unsigned char* getL(const unsigned int* SA, const unsigned char* B, unsigned int n) {
-    unsigned char* L = static_cast<unsigned char*>(std::malloc(n > 0 ? n : 1));
+    unsigned char* L = static_cast<unsigned char*>(allocateLarge(n));
     if (!L) return nullptr;
     for (unsigned int i = 0; i < n; i++) L[i] = SA[i] == 0 ? B[n - 1] : B[SA[i] - 1];
     return L;

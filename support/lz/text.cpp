@@ -1,5 +1,7 @@
 #include "support/lz/text.h"
 
+#include "support/lz/large_alloc.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +16,7 @@ unsigned char* readText(const char* fileName, unsigned int* n) {
         std::fclose(f);
         return nullptr;
     }
-    unsigned char* text = static_cast<unsigned char*>(std::malloc(size > 0 ? size : 1));
+    unsigned char* text = static_cast<unsigned char*>(allocateLarge(size));
     bool complete = text && std::fread(text, 1, size, f) == static_cast<size_t>(size);
     std::fclose(f);
     if (!complete) {
@@ -27,7 +29,7 @@ unsigned char* readText(const char* fileName, unsigned int* n) {
 
 unsigned char* reverseText(const unsigned char* text, unsigned int n) {
     if (n == 0) return nullptr;
-    unsigned char* reversed = static_cast<unsigned char*>(std::malloc(n));
+    unsigned char* reversed = static_cast<unsigned char*>(allocateLarge(n));
     if (!reversed) return nullptr;
     for (unsigned int j = 0; j + 1 < n; j++) reversed[j] = text[n - 2 - j];
     reversed[n - 1] = text[n - 1];

@@ -6,7 +6,8 @@
 void startTime();
 // Closes it and prints "Time: <seconds> s" on standard error.
 void endTime();
-// Microseconds since the last startTime().
+// Nanoseconds since the last startTime(): fine enough to sum the times of
+// single calls that take well under a microsecond.
 long long endTime2();
 
 #endif

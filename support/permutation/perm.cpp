@@ -1,6 +1,7 @@
 #include "support/permutation/perm.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -15,38 +16,115 @@ struct Shortcuts {
     std::vector<unsigned int> targets;   // by increasing marked position
 };
 
-// One pass over the cycles: marks c_0, c_t, c_2t, ... of every cycle longer
-// than t and links each mark to the previous one (c_0 to the last).
-Shortcuts computeShortcuts(const unsigned int* elements, unsigned int n, unsigned int t) {
-    Shortcuts result;
-    result.markBits.assign(n / 32 + 1, 0);
-    std::vector<bool> visited(n, false);
-    std::vector<std::pair<unsigned int, unsigned int>> links;  // (marked position, target)
-    std::vector<std::pair<unsigned int, unsigned int>> cycleLinks;
-    for (unsigned int leader = 0; leader < n; leader++) {
-        if (visited[leader]) continue;
-        cycleLinks.clear();
-        unsigned int previousMark = leader, steps = 0, x = leader;
-        do {
-            visited[x] = true;
-            if (steps % t == 0 && steps > 0) {
-                cycleLinks.push_back({x, previousMark});
-                previousMark = x;
+// About one element in t is a mark chosen by a hash of its index.  Walking
+// from each such mark to the next one covers the cycles in disjoint pieces, so
+// many walks can run at once and their memory reads overlap; a walk that goes
+// t steps without meeting a mark sets one itself.  Cycles without a hashed
+// mark are then walked one at a time, marked every t steps when longer than
+// t.  Every mark links to the previous mark of its cycle, at most t steps back.
+bool hashedMark(unsigned int i, unsigned int t) {
+    return (static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull >> 40) % t == 0;
+}
+
+class ShortcutBuilder {
+public:
+    ShortcutBuilder(const unsigned int* elements, unsigned int n, unsigned int t)
+        : elements(elements), n(n), t(t), visited(n / 64 + 1, 0) {
+        result.markBits.assign(n / 32 + 1, 0);
+    }
+
+    Shortcuts build() {
+        walkFromHashedMarks();
+        walkUnmarkedCycles();
+        std::sort(links.begin(), links.end());
+        result.targets.reserve(links.size());
+        for (auto& link : links) result.targets.push_back(link.second);
+        return std::move(result);
+    }
+
+private:
+    struct Walk {
+        unsigned int lastMark, at, steps;
+    };
+    static constexpr int WALKS = 16;
+
+    void setVisited(unsigned int i) { visited[i / 64] |= 1ull << (i % 64); }
+    bool isVisited(unsigned int i) const { return visited[i / 64] >> (i % 64) & 1; }
+    void mark(unsigned int i, unsigned int previous) {
+        result.markBits[i / 32] |= 1u << (i % 32);
+        links.push_back({i, previous});
+    }
+
+    // Starts a walk at the next hashed mark, if any is left.
+    bool start(Walk& walk) {
+        for (; nextSeed < n; nextSeed++) {
+            if (!hashedMark(nextSeed, t)) continue;
+            setVisited(nextSeed);
+            walk = {nextSeed, nextSeed, 0};
+            __builtin_prefetch(&elements[nextSeed]);
+            nextSeed++;
+            return true;
+        }
+        return false;
+    }
+
+    void walkFromHashedMarks() {
+        Walk walks[WALKS];
+        int active = 0;
+        while (active < WALKS && start(walks[active])) active++;
+        while (active > 0) {
+            for (int w = 0; w < active; w++) {
+                Walk& walk = walks[w];
+                unsigned int next = elements[walk.at];
+                if (hashedMark(next, t)) {
+                    mark(next, walk.lastMark);
+                    if (!start(walk)) walk = walks[--active], w--;
+                    continue;
+                }
+                setVisited(next);
+                if (++walk.steps == t) {
+                    mark(next, walk.lastMark);
+                    walk.lastMark = next;
+                    walk.steps = 0;
+                }
+                __builtin_prefetch(&elements[next]);
+                walk.at = next;
             }
-            x = elements[x];
-            steps++;
-        } while (x != leader);
-        if (steps <= t) continue;
-        cycleLinks.push_back({leader, previousMark});
-        for (auto& link : cycleLinks) {
-            result.markBits[link.first / 32] |= 1u << (link.first % 32);
-            links.push_back(link);
         }
     }
-    std::sort(links.begin(), links.end());
-    result.targets.reserve(links.size());
-    for (auto& link : links) result.targets.push_back(link.second);
-    return result;
+
+    void walkUnmarkedCycles() {
+        std::vector<std::pair<unsigned int, unsigned int>> cycleLinks;
+        for (unsigned int leader = 0; leader < n; leader++) {
+            if (isVisited(leader)) continue;
+            cycleLinks.clear();
+            unsigned int previousMark = leader, steps = 0, x = leader;
+            do {
+                setVisited(x);
+                if (steps == t) {
+                    cycleLinks.push_back({x, previousMark});
+                    previousMark = x;
+                    steps = 0;
+                }
+                x = elements[x];
+                steps++;
+            } while (x != leader);
+            if (cycleLinks.empty()) continue;  // t elements or fewer: no shortcut needed
+            mark(leader, previousMark);
+            for (auto& link : cycleLinks) mark(link.first, link.second);
+        }
+    }
+
+    const unsigned int* elements;
+    unsigned int n, t;
+    std::vector<uint64_t> visited;
+    unsigned int nextSeed = 0;
+    std::vector<std::pair<unsigned int, unsigned int>> links;  // (marked position, previous mark)
+    Shortcuts result;
+};
+
+Shortcuts computeShortcuts(const unsigned int* elements, unsigned int n, unsigned int t) {
+    return ShortcutBuilder(elements, n, t).build();
 }
 
 bool writeWords(const unsigned int* words, size_t count, FILE* stream) {

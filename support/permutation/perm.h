@@ -1,8 +1,9 @@
 // A permutation of 0 .. n-1 answering pi(i) and its inverse without storing
-// the inverse: along every cycle longer than t, every t-th element is marked
-// in a bit sequence and keeps a shortcut to the marked element t steps back.
-// An inverse walks forward at most t steps to a mark, jumps back once and
-// walks forward at most t steps more.
+// the inverse: along every cycle longer than t, marks at most t steps apart
+// are set in a bit sequence, and each keeps a shortcut to the previous mark
+// of its cycle.  An inverse walks forward from j to the next mark, jumps back
+// to the previous one and walks forward to the predecessor of j: at most
+// t + 1 reads of pi.
 #ifndef SUPPORT_PERMUTATION_PERM_H
 #define SUPPORT_PERMUTATION_PERM_H
 

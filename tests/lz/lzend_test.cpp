@@ -151,6 +151,13 @@ TEST(LzEnd, MatchesTheBruteForceRuleOnSmallTexts) {
         std::string text = (seed % 2 ? randomText(300, 2 + seed % 3, seed) : repetitiveText(400, 23, seed)) + "$";
         EXPECT_EQ(parseBoth(text), naiveEnd(text)) << "seed " << seed;
     }
+    // Periodic texts: the row of a new phrase end lies in intervals of
+    // thousands of rows, found through the permutation.
+    std::string ab, abc;
+    for (int k = 0; k < 1500; k++) ab += "ab";
+    for (int k = 0; k < 1000; k++) abc += "abc";
+    for (const std::string& text : {ab + "$", abc + "$", std::string(3000, 'a') + "$"})
+        EXPECT_EQ(parseBoth(text), naiveEnd(text)) << text.substr(0, 6);
 }
 
 TEST(LzEnd, LargeTextsRebuildWithCopiesEndingAtPhraseEnds) {
