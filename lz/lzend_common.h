@@ -69,7 +69,7 @@ void backwardStep(int* newLo, int* newHi, int lo, int hi, unsigned char c, const
     } else {
         unsigned int before = occ(c, lo - 1);
         // A narrow interval is counted directly rather than from a sample again.
-        unsigned int through = hi - lo < 64 ? before + countByte(bwt, lo - 1, hi, c) : occ(c, hi);
+        unsigned int through = hi - lo < 256 ? before + countByte(bwt, lo - 1, hi, c) : occ(c, hi);
         first = static_cast<int>(C[c] + before) + 1;
         last = static_cast<int>(C[c] + through);
     }
@@ -102,29 +102,41 @@ template <class Parser, class Clock>
 PhraseSearch searchPhrase(Parser& p, Clock& clock, const TreeList* ends, unsigned int e) {
     PhraseSearch found;
     int lo = -1, hi = -1;
+    // Length of a prefix that ends with the pattern and where the pattern
+    // starts before e: proof that the search must go on.  It is carried from
+    // step to step while the text after it goes on like the pattern, so that
+    // a range minimum is needed only when that stops.
+    unsigned int witness = 0;
+    bool witnessed = false;
     for (unsigned int h = 1;; h++) {
+        const unsigned char c = p.text[e + h - 1];
         clock.start();
-        p.get_rows(&lo, &hi, lo, hi, p.text[e + h - 1], p.charCounts);
+        p.get_rows(&lo, &hi, lo, hi, c, p.charCounts);
         clock.stop(clock.bws);
         found.steps++;
         if (lo == -1) break;  // cannot happen: text[e .. e+h-1] occurs at e
         if (h == found.L + 1) found.endLo = lo, found.endHi = hi;
+        witnessed = witnessed && p.text[witness] == c;
+        witness++;
         clock.start();
         long end = nextValue(ends, lo - 1);
         clock.stop(clock.tree);
         if (end != -1 && end < hi) {
-            // A phrase end carries the pattern; as phrase ends lie before e,
-            // an earlier occurrence exists and no range minimum is needed.
+            // A phrase end carries the pattern, and phrase ends lie before e.
             found.L = h;
             found.source = p.suffixArray[end] - h;
-        } else {
+            witness = p.suffixArray[end];
+            witnessed = true;
+        } else if (!witnessed) {
             clock.start();
             unsigned int row = p.rmq->minpos(lo - 1, hi - 1);
             if (row == RMQ::NONE) break;
             clock.stop(clock.rmq);
             // The shortest prefix ending with the pattern: if even that one
             // starts at e or later, no occurrence starts before e.
-            if (p.suffixArray[row] - h >= e) break;
+            witness = p.suffixArray[row];
+            if (witness - h >= e) break;
+            witnessed = true;
         }
         if (e + h + 1 >= p.n) break;
     }
