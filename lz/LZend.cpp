@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "lz/fatal.h"
 #include "lz/lzend_common.h"
-#include "succinct/static_bitsequence_builder_brw32.h"
-#include "succinct/static_permutation_mrrr.h"
 
 unsigned int getMax(const unsigned int* values, unsigned int from, unsigned int to) {
     if (to < from) return 0xFFFFFFFFu;
@@ -16,38 +15,21 @@ unsigned int getMax(const unsigned int* values, unsigned int from, unsigned int 
     return best;
 }
 
-LZend::LZend(const char* fileName) : LZparser(fileName) {
-    lzend::ReversedIndex index =
-        lzend::buildReversedIndex(text, n, fileName, [](lzend::Stage stage, const unsigned int* sa) {
-            if (stage == lzend::Stage::AfterSuffixArray) std::cout << sa[0] << "\n";
-        });
-    suffixArray = index.prefixLengths;
-    charCounts = index.charCounts;
-    bwt = index.bwt;
-    static_bitsequence_builder* builder = new static_bitsequence_builder_brw32(20);
-    permutation = new static_permutation_mrrr(suffixArray, n, 32, builder);
-    delete builder;
+LZend::LZend(const char* fileName)
+    : LZendBase(fileName, [](Stage stage, const unsigned int* sa) {
+          if (stage == Stage::AfterSuffixArray) std::cout << sa[0] << "\n";
+      }) {
     occSampling = 768;
     occTable = precomputeOcc(occSampling, n);
-    rmq = new RMQ(reinterpret_cast<const int*>(suffixArray), n);
+    buildRmq();
 }
 
-LZend::~LZend() {
-    std::free(suffixArray);
-    std::free(charCounts);
-    std::free(bwt);
-    std::free(occTable);
-    delete rmq;
-    delete permutation;
-}
-
-unsigned int LZend::add_bits(unsigned int, unsigned int length) {
-    return log(phrases) + logSigma + log(length) + 2 * log(log(length)) - 2;
-}
+LZend::~LZend() { std::free(occTable); }
 
 int* LZend::precomputeOcc(unsigned int step, unsigned int n) {
     unsigned int rows = n / step + 1;
-    int* table = orDie(static_cast<int*>(std::calloc(static_cast<size_t>(rows) * 256, sizeof(int))), "occurrence table");
+    int* table =
+        orDie(static_cast<int*>(std::calloc(static_cast<size_t>(rows) * 256, sizeof(int))), "occurrence table");
     for (unsigned int j = 1; j < rows; j++) {
         int* row = table + static_cast<size_t>(j) * 256;
         std::copy(row - 256, row, row);
@@ -65,16 +47,6 @@ unsigned int LZend::Occ(unsigned char c, unsigned int i) {
         return occTable[static_cast<size_t>(block + 1) * 256 + c] - lzend::countByte(bwt, i, end, c);
     return occTable[static_cast<size_t>(block) * 256 + c] + lzend::countByte(bwt, start, i, c);
 }
-
-void LZend::get_rows(int* newLo, int* newHi, int lo, int hi, unsigned char c, unsigned int*) {
-    lzend::backwardStep(newLo, newHi, lo, hi, c, charCounts, bwt, [this](unsigned char ch, unsigned int i) { return Occ(ch, i); });
-}
-
-unsigned int LZend::SAI(unsigned int a) { return permutation->rev_pi(n - 1 - a); }
-
-unsigned int LZend::SA(unsigned int i) { return n - 1 - suffixArray[i]; }
-
-unsigned char LZend::L(unsigned int i) { return bwt[i]; }
 
 int LZend::parse() {
     lzend::NoClock clock;

@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "lz/fatal.h"
 #include "lz/lzend_common.h"
-#include "succinct/static_bitsequence_builder_brw32.h"
-#include "succinct/static_permutation_mrrr.h"
 #include "support/lz/timer.h"
 
 namespace {
@@ -25,60 +24,45 @@ void trace(const char* line) { std::cout << line << std::endl; }
 
 }  // namespace
 
-LZEnd2::LZEnd2(const char* fileName) : LZparser(fileName) {
-    lzend::ReversedIndex index =
-        lzend::buildReversedIndex(text, n, fileName, [this](lzend::Stage stage, const unsigned int*) {
-            switch (stage) {
-                case lzend::Stage::BeforeReverse:
-                    trace(" call to create reverseText (from LZEnd2::LZEnd2)\n**********************");
-                    break;
-                case lzend::Stage::BeforeSuffixArray:
-                    startTime();
-                    std::cout << " to create SA (LZEnd2::call to getSA(--* text_len: " << n
-                              << " ** -)\n**********************" << std::endl;
-                    break;
-                case lzend::Stage::AfterSuffixArray:
-                    endTime();
-                    trace("sa\n**********************");
-                    std::fflush(stderr);
-                    std::fflush(stdout);
-                    break;
-                case lzend::Stage::BeforeCharCounts:
-                    trace("  LZEnd2::call to getC(---)  \n*********************");
-                    break;
-                case lzend::Stage::BeforeBwt:
-                    trace("  LZEnd2::call to getL(---)  \n*********************");
-                    break;
-                case lzend::Stage::AfterBwt:
-                    trace("  LZEnd2::call to getL(---) ends  \n*********************");
-                    break;
-            }
-        });
-    suffixArray = index.prefixLengths;
-    charCounts = index.charCounts;
-    bwt = index.bwt;
-    static_bitsequence_builder* builder = new static_bitsequence_builder_brw32(20);
-    trace("  LZEnd2::call to static_permutation_mrrr(---)  \n*********************");
-    permutation = new static_permutation_mrrr(suffixArray, n, 32, builder);
-    delete builder;
+LZEnd2::LZEnd2(const char* fileName) : LZendBase(fileName, [this](Stage stage, const unsigned int*) {
+    switch (stage) {
+        case Stage::BeforeReverse:
+            trace(" call to create reverseText (from LZEnd2::LZEnd2)\n**********************");
+            break;
+        case Stage::BeforeSuffixArray:
+            startTime();
+            std::cout << " to create SA (LZEnd2::call to getSA(--* text_len: " << n
+                      << " ** -)\n**********************" << std::endl;
+            break;
+        case Stage::AfterSuffixArray:
+            endTime();
+            trace("sa\n**********************");
+            std::fflush(stderr);
+            std::fflush(stdout);
+            break;
+        case Stage::BeforeCharCounts:
+            trace("  LZEnd2::call to getC(---)  \n*********************");
+            break;
+        case Stage::BeforeBwt:
+            trace("  LZEnd2::call to getL(---)  \n*********************");
+            break;
+        case Stage::AfterBwt:
+            trace("  LZEnd2::call to getL(---) ends  \n*********************");
+            break;
+        case Stage::BeforePermutation:
+            trace("  LZEnd2::call to static_permutation_mrrr(---)  \n*********************");
+            break;
+    }
+}) {
     trace("  LZEnd2::call to precomputeOcc(---)  \n*********************");
     precomputeOcc(&superCounts, &blockCounts, n);
     trace("  LZEnd2::call to new RMQ(---)  \n*********************");
-    rmq = new RMQ(reinterpret_cast<const int*>(suffixArray), n);
+    buildRmq();
 }
 
 LZEnd2::~LZEnd2() {
-    std::free(suffixArray);
-    std::free(charCounts);
-    std::free(bwt);
     std::free(superCounts);
     std::free(blockCounts);
-    delete rmq;
-    delete permutation;
-}
-
-unsigned int LZEnd2::add_bits(unsigned int, unsigned int length) {
-    return log(phrases) + logSigma + log(length) + 2 * log(log(length)) - 2;
 }
 
 void LZEnd2::precomputeOcc(unsigned int** super, unsigned short** blocks, unsigned int n) {
@@ -113,16 +97,6 @@ unsigned int LZEnd2::Occ(unsigned char c, unsigned int i) {
     if (end <= n && end - i < i - start) return sampled(block + 1) - lzend::countByte(bwt, i, end, c);
     return sampled(block) + lzend::countByte(bwt, start, i, c);
 }
-
-void LZEnd2::get_rows(int* newLo, int* newHi, int lo, int hi, unsigned char c, unsigned int*) {
-    lzend::backwardStep(newLo, newHi, lo, hi, c, charCounts, bwt, [this](unsigned char ch, unsigned int i) { return Occ(ch, i); });
-}
-
-unsigned int LZEnd2::SAI(unsigned int a) { return permutation->rev_pi(n - 1 - a); }
-
-unsigned int LZEnd2::SA(unsigned int i) { return n - 1 - suffixArray[i]; }
-
-unsigned char LZEnd2::L(unsigned int i) { return bwt[i]; }
 
 int LZEnd2::parse() {
     StepClock clock;

@@ -5,38 +5,25 @@
 #ifndef LZ_LZEND_NUEVO_H
 #define LZ_LZEND_NUEVO_H
 
-#include "lz/LZparser.h"
+#include "lz/lzend_base.h"
 
-class RMQ;
-class static_permutation_mrrr;
-
-class LZEnd2 : public LZparser {
+class LZEnd2 : public LZendBase {
 public:
     explicit LZEnd2(const char* fileName);
     ~LZEnd2() override;
 
-    // As LZend::parse, then prints the seconds spent in range minima, the set
-    // of phrase ends, backward steps and the permutation, and the step count.
+    // As LZend::parse, then prints the time spent in range minima, the set of
+    // phrase ends, backward steps and finding the rows of new phrase ends
+    // (milliseconds), and the step count.
     int parse() override;
-    // As LZend::add_bits.
-    unsigned int add_bits(unsigned int position, unsigned int length) override;
 
-    // Bytes c in bwt[0 .. i-1].
-    unsigned int Occ(unsigned char c, unsigned int i);
-    void get_rows(int* newLo, int* newHi, int lo, int hi, unsigned char c, unsigned int* C);
-    unsigned int SAI(unsigned int a);
-    unsigned int SA(unsigned int i);
-    unsigned char L(unsigned int i);
+    // Bytes c in bwt[0 .. i-1], from the sample nearer to i.
+    unsigned int Occ(unsigned char c, unsigned int i) override;
     // superCounts: (n >> 16) + 1 rows, row m = bytes of bwt[0 .. 65536m - 1];
     // blockCounts: (n >> 9) + 1 rows, row j = bytes of bwt[0 .. 512j - 1]
     // minus superCounts row j / 128.  256 columns each.
     void precomputeOcc(unsigned int** super, unsigned short** blocks, unsigned int n);
 
-    unsigned int* suffixArray;
-    static_permutation_mrrr* permutation;
-    RMQ* rmq;
-    unsigned int* charCounts;
-    unsigned char* bwt;
     unsigned int* superCounts;
     unsigned short* blockCounts;
 };

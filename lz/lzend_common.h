@@ -1,53 +1,13 @@
-// Pieces shared by the two LZ-End parsers (LZend and LZEnd2): building the
-// index of the reversed text, the backward step, and the parse itself.  The
-// parsers differ only in how they count BWT occurrences and in what they
-// trace and time.
+// The LZ-End parse shared by LZend and LZEnd2 (see lz/lzend_base.h), with a
+// step timer as a parameter: NoClock for LZend, a real one for LZEnd2.
 #ifndef LZ_LZEND_COMMON_H
 #define LZ_LZEND_COMMON_H
 
-#include <cstdlib>
-
-#include "lz/fatal.h"
+#include "succinct/static_permutation_mrrr.h"
 #include "support/lz/rmq.h"
-#include "support/lz/suffix_structures.h"
-#include "support/lz/text.h"
 #include "support/lz/tree_list.h"
 
 namespace lzend {
-
-// Points of the construction at which a parser may trace.
-enum class Stage { BeforeReverse, BeforeSuffixArray, AfterSuffixArray, BeforeCharCounts, BeforeBwt, AfterBwt };
-
-struct ReversedIndex {
-    unsigned int* prefixLengths;  // row r -> length of the text prefix whose reversal starts suffix SA_R[r]
-    unsigned int* charCounts;     // C array of the reversed text
-    unsigned char* bwt;           // BWT of the reversed text
-};
-
-// Reverses the text (terminator kept last), writes it to "<fileName>.rev",
-// sorts its suffixes and derives C, the BWT and the prefix length of each
-// row.  trace(stage, SA_R) is called at each Stage (SA_R is null before the
-// array exists).
-template <class Trace>
-ReversedIndex buildReversedIndex(const unsigned char* text, unsigned int n, const char* fileName, Trace trace) {
-    trace(Stage::BeforeReverse, nullptr);
-    unsigned char* reversed = orDie(reverseText(text, n), "reversed text");
-    char revName[2048];
-    std::snprintf(revName, sizeof revName, "%s.rev", fileName);
-    if (!saveText(reversed, n, revName)) lzFatal("Error: cannot write the reversed text %s\n", revName);
-    trace(Stage::BeforeSuffixArray, nullptr);
-    ReversedIndex index;
-    index.prefixLengths = orDie(getSA(reversed, n, revName, nullptr), "suffix array");
-    trace(Stage::AfterSuffixArray, index.prefixLengths);
-    trace(Stage::BeforeCharCounts, index.prefixLengths);
-    index.charCounts = orDie(getC(index.prefixLengths, reversed, n), "C array");
-    trace(Stage::BeforeBwt, index.prefixLengths);
-    index.bwt = orDie(getL(index.prefixLengths, reversed, n), "BWT");
-    trace(Stage::AfterBwt, index.prefixLengths);
-    std::free(reversed);
-    for (unsigned int r = 0; r < n; r++) index.prefixLengths[r] = n - 1 - index.prefixLengths[r];
-    return index;
-}
 
 // Bytes c in bwt[from .. to-1].
 inline unsigned int countByte(const unsigned char* bwt, unsigned int from, unsigned int to, unsigned char c) {

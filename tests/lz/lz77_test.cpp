@@ -107,14 +107,7 @@ TEST(Lz77, MatchesTheBruteForceRuleOnSmallTexts) {
 }
 
 TEST(Lz77, LargeTextsRebuildExactly) {
-    struct Case {
-        const char* what;
-        std::string text;
-    } cases[] = {
-        {"random", randomText(1 << 20, 4, 1) + "$"},
-        {"repetitive", repetitiveText(3 << 20, 50000, 2) + "$"},
-    };
-    for (const Case& c : cases) {
+    for (const NamedText& c : largeTexts(1 << 20, 3 << 20, 50000)) {
         std::vector<Phrase> phrases = parse77("large.txt", c.text);
         EXPECT_EQ(rebuild(phrases), c.text) << c.what;
         for (const Phrase& p : phrases) ASSERT_TRUE(allowedLength(p.length)) << c.what << " " << p.length;

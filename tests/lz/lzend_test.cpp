@@ -161,14 +161,7 @@ TEST(LzEnd, MatchesTheBruteForceRuleOnSmallTexts) {
 }
 
 TEST(LzEnd, LargeTextsRebuildWithCopiesEndingAtPhraseEnds) {
-    struct Case {
-        const char* what;
-        std::string text;
-    } cases[] = {
-        {"random", randomText(1 << 20, 4, 1) + "$"},
-        {"repetitive", repetitiveText(2 << 20, 40000, 2) + "$"},
-    };
-    for (const Case& c : cases) {
+    for (const NamedText& c : largeTexts(1 << 20, 2 << 20, 40000)) {
         std::vector<Phrase> phrases = parseBoth(c.text);
         EXPECT_EQ(rebuild(phrases), c.text) << c.what;
         expectCopiesEndAtPhraseEnds(phrases);

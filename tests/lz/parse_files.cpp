@@ -88,3 +88,8 @@ std::string repetitiveText(size_t n, size_t block, unsigned seed) {
     text.resize(n);
     return text;
 }
+
+std::vector<NamedText> largeTexts(size_t randomBytes, size_t repetitiveBytes, size_t block) {
+    return {{"random", randomText(randomBytes, 4, 1) + "$"},
+            {"repetitive", repetitiveText(repetitiveBytes, block, 2) + "$"}};
+}

@@ -36,4 +36,12 @@ std::string randomText(size_t n, int alphabet, unsigned seed);
 // Copies of one random block, each with a few random point mutations.
 std::string repetitiveText(size_t n, size_t block, unsigned seed);
 
+// A random text over 4 letters and a repetitive one, each with the
+// terminator '$', for the checks on texts of megabytes.
+struct NamedText {
+    const char* what;
+    std::string text;
+};
+std::vector<NamedText> largeTexts(size_t randomBytes, size_t repetitiveBytes, size_t block);
+
 #endif

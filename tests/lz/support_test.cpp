@@ -5,10 +5,12 @@
 #include <numeric>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "support/lz/rmq.h"
 #include "support/lz/suffix_structures.h"
 #include "support/lz/text.h"
+#include "support/lz/timer.h"
 #include "support/lz/tree_list.h"
 #include "tests/lz/parse_files.h"
 
@@ -114,4 +116,12 @@ TEST(LzTreeList, FirstValueAloneIsAMember) {
     addValue(list, 100000000u);  // far beyond the rows seen so far
     EXPECT_EQ(nextValue(list, 43), 100000000L);
     freeTreeList(list);
+}
+
+TEST(LzTimer, MeasuresNanosecondsSinceStart) {
+    startTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    long long elapsed = endTime2();
+    EXPECT_GE(elapsed, 25000000LL);
+    EXPECT_LT(elapsed, 2000000000LL);
 }
