@@ -51,8 +51,20 @@ unsigned int LZendBase::add_bits(unsigned int, unsigned int length) {
 }
 
 void LZendBase::get_rows(int* newLo, int* newHi, int lo, int hi, unsigned char c, unsigned int*) {
-    lzend::backwardStep(newLo, newHi, lo, hi, c, charCounts, bwt,
-                        [this](unsigned char ch, unsigned int i) { return Occ(ch, i); });
+    int first, last;
+    if (lo == -1 && hi == -1) {
+        first = static_cast<int>(charCounts[c]) + 1;
+        last = static_cast<int>(charCounts[c + 1]);
+    } else {
+        unsigned int before = Occ(c, lo - 1);
+        // A narrow interval is counted directly rather than from a sample again.
+        unsigned int through = hi - lo < 256 ? before + lzend::countByte(bwt, lo - 1, hi, c) : Occ(c, hi);
+        first = static_cast<int>(charCounts[c] + before) + 1;
+        last = static_cast<int>(charCounts[c] + through);
+    }
+    if (first > last) first = last = -1;
+    *newLo = first;
+    *newHi = last;
 }
 
 unsigned int LZendBase::SAI(unsigned int a) { return permutation->rev_pi(n - 1 - a); }

@@ -16,28 +16,6 @@ inline unsigned int countByte(const unsigned char* bwt, unsigned int from, unsig
     return count;
 }
 
-// One backward step over 1-based inclusive rows: from the rows of the
-// occurrences of x (lo = hi = -1 for the empty x) to those of x followed by
-// c.  Both bounds become -1 when no row is left.
-template <class Occ>
-void backwardStep(int* newLo, int* newHi, int lo, int hi, unsigned char c, const unsigned int* C,
-                  const unsigned char* bwt, Occ occ) {
-    int first, last;
-    if (lo == -1 && hi == -1) {
-        first = static_cast<int>(C[c]) + 1;
-        last = static_cast<int>(C[c + 1]);
-    } else {
-        unsigned int before = occ(c, lo - 1);
-        // A narrow interval is counted directly rather than from a sample again.
-        unsigned int through = hi - lo < 256 ? before + countByte(bwt, lo - 1, hi, c) : occ(c, hi);
-        first = static_cast<int>(C[c] + before) + 1;
-        last = static_cast<int>(C[c] + through);
-    }
-    if (first > last) first = last = -1;
-    *newLo = first;
-    *newHi = last;
-}
-
 // Time sums of a parse.  A parser that does not time its steps passes
 // NoClock, whose calls vanish.
 struct NoClock {
@@ -52,7 +30,7 @@ struct PhraseSearch {
     unsigned int source = 0;  // text position of the copy
     unsigned long long steps = 0;
     // Rows (1-based, inclusive) of text[e .. e+L], when the search got there;
-    // lo = -1 otherwise.  The row of the new phrase end is among them.
+    // lo = -1 otherwise.  The row of the new phrase end is usually among them.
     int endLo = -1, endHi = -1;
 };
 
