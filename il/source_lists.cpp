@@ -58,6 +58,19 @@ int il_read_source_lists(const unsigned int* source, unsigned long words,
     return 0;
 }
 
+int il_parse_all_posting_list(int report_incomplete, unsigned int* numLists,
+                              unsigned int** lengths, unsigned int*** lists,
+                              unsigned int* maxPost, unsigned int* source, il_ulong words) {
+    il_source_lists read;
+    const int code = il_read_source_lists(source, words, report_incomplete, &read);
+    if (code != 0) return code;
+    *numLists = read.numLists;
+    *lengths = read.lengths;
+    *lists = read.lists;
+    *maxPost = read.maxPost;
+    return 0;
+}
+
 void il_free_source_lists(il_source_lists* lists) {
     for (unsigned int i = 0; i < lists->numLists; ++i) Free(lists->lists[i]);
     Free(lists->lists);

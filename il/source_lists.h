@@ -31,10 +31,14 @@ int il_read_source_lists(const unsigned int* source, unsigned long words,
 void il_free_source_lists(il_source_lists* lists);
 
 /* The reader under the name each library exports.  Every library defines
- * it over il_read_source_lists: the Rice library reports an incomplete
- * array on stderr, the byte-code library does not. */
+ * it as a call of il_parse_all_posting_list with its own report flag: the
+ * Rice library reports an incomplete array on stderr, the byte-code library
+ * does not. */
 int parseAllPostingList(unsigned int* numLists, unsigned int** lengths, unsigned int*** lists,
                         unsigned int* maxPost, unsigned int* source, il_ulong words);
+int il_parse_all_posting_list(int report_incomplete, unsigned int* numLists,
+                              unsigned int** lengths, unsigned int*** lists,
+                              unsigned int* maxPost, unsigned int* source, il_ulong words);
 
 #ifdef __cplusplus
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "il/decode_check.h"
 #include "il/parameters.h"
 #include "il/source_lists.h"
 #include "il_rice/il_rice.h"
@@ -85,57 +86,13 @@ uint64_t write_codes(RiceIndex* ix, uint32_t* const* lists) {
     return writer.position();
 }
 
-uint32_t longest_list(const RiceIndex* ix) {
-    uint32_t longest = 0;
-    for (uint32_t i = 0; i < ix->nlists; ++i)
-        if (ix->lenList[i] > longest) longest = ix->lenList[i];
-    return longest;
-}
-
-enum class Extraction { Allocating, IntoBuffer };
-
-// Decodes every list with one of the two extract operations and compares it
-// with the source; a difference ends the process.
-void check_decoding(RiceIndex* ix, uint32_t* const* lists, Extraction how) {
-    unsigned int* buffer = nullptr;
-    if (how == Extraction::IntoBuffer)
-        buffer = static_cast<unsigned int*>(Malloc(sizeof(unsigned int) * longest_list(ix)));
-    for (uint32_t i = 0; i < ix->nlists; ++i) {
-        unsigned int* decoded = buffer;
-        unsigned int len = 0;
-        if (buffer)
-            extractListNoMalloc_il(ix, i, buffer, &len);
-        else
-            extractList_il(ix, i, &decoded, &len);
-        for (uint32_t k = 0; k < len; ++k) {
-            if (decoded[k] != lists[i][k] - 1) {
-                std::fprintf(stderr,
-                             "\n decoding of lists failed for id = %d: DIFFERENT!!: (%d,%d)", i,
-                             decoded[k], lists[i][k]);
-                std::exit(1);
-            }
-        }
-        if (!buffer) Free(decoded);
-    }
-    Free(buffer);
-    std::fprintf(
-        stderr, "\n ! Decoding the list of occurrences worked fine (the same as previous values) ");
-}
-
 }  // namespace
 
 extern "C" {
 
 int parseAllPostingList(unsigned int* numLists, unsigned int** lengths, unsigned int*** lists,
                         unsigned int* maxPost, unsigned int* source, il_ulong words) {
-    il_source_lists read;
-    const int code = il_read_source_lists(source, words, 1, &read);
-    if (code != 0) return code;
-    *numLists = read.numLists;
-    *lengths = read.lengths;
-    *lists = read.lists;
-    *maxPost = read.maxPost;
-    return 0;
+    return il_parse_all_posting_list(1, numLists, lengths, lists, maxPost, source, words);
 }
 
 int build_il(unsigned int* source, il_ulong words, char* params, void** index) {
@@ -203,13 +160,7 @@ int build_il(unsigned int* source, il_ulong words, char* params, void** index) {
                  static_cast<unsigned long>(written),
                  static_cast<unsigned long>(4 * ((written + 31) / 32)));
 
-    std::fprintf(stderr,
-                 "\n ! CHECKING that the decoded lists are identical to the original ones. ");
-    check_decoding(ix, lists, Extraction::Allocating);
-    std::fprintf(
-        stderr,
-        "\n ! CHECKING that the decoded lists are identical to the original ones (extract_no_malloc). ");
-    check_decoding(ix, lists, Extraction::IntoBuffer);
+    il_check_decoded_lists(ix, ix->nlists, ix->lenList, lists);
 
     il_free_source_lists(&source_lists);
     std::fprintf(stderr, "\n The index has already been built!!\n");

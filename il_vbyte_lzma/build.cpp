@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "il/decode_check.h"
 #include "il/parameters.h"
 #include "il/source_lists.h"
 #include "il_vbyte_lzma/build_steps.h"
@@ -75,50 +76,6 @@ void write_byte_codes(t_il* il, unsigned int** lists) {
                  static_cast<unsigned int>(p - il->bcs));
 }
 
-// Every list must give back exactly its source ids.  The count is checked
-// too: a list that decodes short would otherwise pass unnoticed.
-template <class Extract>
-void check_lists(t_il* il, unsigned int** lists, Extract extract) {
-    for (unsigned int i = 0; i < il->nlists; ++i) {
-        unsigned int n;
-        const unsigned int* ids = extract(i, &n);
-        unsigned int k = 0;
-        while (k < n && k < il->lenList[i] && ids[k] == lists[i][k] - 1) ++k;
-        if (k < n || n != il->lenList[i]) {
-            const bool valueDiffers = k < n && k < il->lenList[i];
-            std::fprintf(stderr, "\n decoding of lists failed for id = %d: DIFFERENT!!: (%d,%d)", i,
-                         valueDiffers ? ids[k] : n, valueDiffers ? lists[i][k] : il->lenList[i]);
-            std::fflush(stderr);
-            std::exit(1);
-        }
-    }
-}
-
-void check_decoding(t_il* il, unsigned int** lists) {
-    std::fprintf(stderr, "\n ! CHECKING that the decoded lists are identical to the original ones. ");
-    unsigned int* extracted = nullptr;
-    check_lists(il, lists, [&](unsigned int id, unsigned int* n) {
-        Free(extracted);
-        extractList_il(il, id, &extracted, n);
-        return extracted;
-    });
-    Free(extracted);
-    std::fprintf(stderr,
-                 "\n ! Decoding the list of occurrences worked fine (the same as previous values) ");
-
-    std::fprintf(stderr, 
-                 "\n ! CHECKING that the decoded lists are identical to the original ones (extract_no_malloc). ");
-    // Sized by the longest list, which maxPost bounds as well.
-    auto* buffer = static_cast<unsigned int*>(Malloc(4 * max_list_length(il)));
-    check_lists(il, lists, [&](unsigned int id, unsigned int* n) {
-        extractListNoMalloc_il(il, id, buffer, n);
-        return buffer;
-    });
-    Free(buffer);
-    std::fprintf(stderr,
-                 "\n ! Decoding the list of occurrences worked fine (the same as previous values) ");
-}
-
 void run_lzma_pass(t_il* il) {
     tvbytelzma* records = generateData(il, il->nlists);
     if (compressedParallelFather(il, records, il->nlists, il->minbcssize) == 0)
@@ -136,14 +93,7 @@ extern "C" {
 
 int parseAllPostingList(unsigned int* numLists, unsigned int** lengths, unsigned int*** lists,
                         unsigned int* maxPost, unsigned int* source, il_ulong words) {
-    il_source_lists read;
-    const int code = il_read_source_lists(source, words, 0, &read);
-    if (code != 0) return code;
-    *numLists = read.numLists;
-    *lengths = read.lengths;
-    *lists = read.lists;
-    *maxPost = read.maxPost;
-    return 0;
+    return il_parse_all_posting_list(0, numLists, lengths, lists, maxPost, source, words);
 }
 
 int build_il(unsigned int* source, il_ulong words, char* params, void** index) {
@@ -185,7 +135,7 @@ int build_il(unsigned int* source, il_ulong words, char* params, void** index) {
     OCCLISTCHILD = lists;
     run_lzma_pass(il);
     OCCLISTCHILD = nullptr;
-    check_decoding(il, lists);
+    il_check_decoded_lists(il, il->nlists, il->lenList, lists);
 
     for (unsigned int i = 0; i < il->nlists; ++i) Free(lists[i]);
     Free(lists);
