@@ -77,7 +77,8 @@ void check_GOLOMB_works2(unsigned int first, unsigned int end, unsigned int b) {
 }
 
 void check_GOLOMB_works_show(unsigned int first, unsigned int end) {
-    if (const char* why = uncodable(first, end))
+    // No values at all (first >= end) is well defined: only the header line.
+    if (const char* why = first < end ? uncodable(first, end) : nullptr)
         return refuse("check_GOLOMB_works_show", first, end, why);
     constexpr unsigned b = 4;
     std::vector<uint32_t> buffer = bit_buffer(2ull * end);

@@ -39,6 +39,12 @@ TEST(Diagnostics, ShowPrintsEachValuesCode) {
               "\n num      1 is encoded with 5 bits "
               "\n pos =      6, num=    17, golomb=      4 .. codigo:: [6 bits ==>000010]"
               ", pos after decoding = 6");
+    // No value to show: the header line alone.
+    for (auto range : {std::pair<unsigned, unsigned>{9, 3}, {4, 4}}) {
+        EXPECT_EQ(out_of([range] { check_GOLOMB_works_show(range.first, range.second); }),
+                  "\n num      1 is encoded with 5 bits ")
+            << range.first << ".." << range.second;
+    }
 }
 
 TEST(Diagnostics, OptimalPrintsTheParameterOfTheMean) {
@@ -56,7 +62,7 @@ TEST(Diagnostics, InputsWithoutRoomOrCodesAreRefusedWithALine) {
         [] { check_GOLOMB_works2(9, 3, 1); },  // first beyond end
         [] { check_GOLOMB_works2(1, 5, 32); },  // no such parameter
         [] { check_GOLOMB_works2(1, 3000, 0); },  // unary codes overflow 64 bits per value
-        [] { check_GOLOMB_works_show(0, 3); },   [] { check_GOLOMB_works_show(9, 3); },
+        [] { check_GOLOMB_works_show(0, 3); },
         [] { show_Optimal_GOLOMB_works(5, 5); },  // no values to average
         [] { show_Optimal_GOLOMB_works(6, 5); },
     };
