@@ -32,7 +32,7 @@ unsigned int countWordsTable(const unsigned int* words, unsigned int wordCount, 
 unsigned int countWordsCpu(const unsigned int* words, unsigned int wordCount, unsigned int start,
                            unsigned int count);
 
-// Set bits in positions [0, p), 1 <= p <= 32 * (wordCount - 1), from the
+// Set bits in positions [0, p), 1 <= p < 32 * wordCount, from the
 // directory of superblocks of `factor` words.
 unsigned int rankTable(const unsigned int* words, unsigned int wordCount, const unsigned int* dir,
                        unsigned int factor, FactorDivider divider, unsigned int p);
