@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -187,8 +188,11 @@ sperm loadPerm(FILE* stream) {
     unsigned int n = header[0], t = header[1], count = header[2];
     if (t == 0 || count > n) return rejectLoad(nullptr);
     sperm p = new permutation_record{nullptr, true, n, t, count, nullptr, nullptr};
-    p->elements = new unsigned int[n + 1];
-    p->shortcuts = new unsigned int[count + 1];
+    // n comes from the stream: a damaged header may ask for more memory than
+    // there is, which must end in a refused load, not in an exception.
+    p->elements = new (std::nothrow) unsigned int[static_cast<size_t>(n) + 1];
+    p->shortcuts = new (std::nothrow) unsigned int[static_cast<size_t>(count) + 1];
+    if (!p->elements || !p->shortcuts) return rejectLoad(p);
     if (!readWords(p->elements, n, stream) || !readWords(p->shortcuts, count, stream)) return rejectLoad(p);
     p->marked = static_bitsequence_brw32::load(stream);
     if (!p->marked || p->marked->length() != n) return rejectLoad(p);

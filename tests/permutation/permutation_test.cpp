@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -140,6 +141,26 @@ TEST(Permutation, DamagedDataLoadsAsNull) {
     auto [intact, err] = loadFrom(bytes);
     ASSERT_NE(intact, nullptr);
     delete intact;
+}
+
+// Loads a header claiming n = 2^32 - 1 elements (16 GiB), followed by 1 MiB
+// of data, under a 4 GiB address space; exits 0 when the load is refused.
+void loadHugeHeader() {
+    rlimit limit = {4ul << 30, 4ul << 30};
+    setrlimit(RLIMIT_AS, &limit);
+    FILE* f = std::tmpfile();
+    unsigned int header[4] = {2, 0xFFFFFFFFu, 1, 0};
+    std::fwrite(header, sizeof(unsigned int), 4, f);
+    std::vector<unsigned int> data(1 << 18, 0xFFFFFFFFu);
+    std::fwrite(data.data(), sizeof(unsigned int), data.size(), f);
+    std::rewind(f);
+    std::exit(static_permutation_mrrr::load(f) == nullptr ? 0 : 2);
+}
+
+TEST(PermutationDeathTest, HugeLengthInAHeaderIsRefused) {
+    // The elements cannot be allocated, and n + 1 must not wrap to an empty
+    // block that the data after the header would overrun.
+    EXPECT_EXIT(loadHugeHeader(), testing::ExitedWithCode(0), "loadPerm: truncated or inconsistent permutation data");
 }
 
 TEST(BitSequenceBuilder, CopiesOnlyTheRequestedBits) {
