@@ -25,6 +25,9 @@ constexpr int kOpenError = 23;
 constexpr int kReadError = 25;
 // More lists would overflow the 32-bit sizes of lenList and bcpos.
 constexpr unsigned int kMaxLists = (1u << 30) - 2;
+// A longer list would not fit the block of 32-bit size that extraction
+// allocates for its ids.
+constexpr unsigned int kMaxListLength = 0xFFFFFFFFu / 4;
 
 bool write_all(int fd, const void* data, unsigned long bytes) {
     auto* p = static_cast<const char*>(data);
@@ -99,7 +102,7 @@ bool consistent(t_il* il) {
     unsigned int expected = 8 * n;
     for (unsigned int i = 0; i < n; ++i) {
         expected += 4 * il->lenList[i];
-        if (il->bcpos[i + 1] < il->bcpos[i]) return false;
+        if (il->bcpos[i + 1] < il->bcpos[i] || il->lenList[i] > kMaxListLength) return false;
     }
     if (expected != il->sizeUncompressed) return false;
     for (unsigned int i = 0; i < n; ++i) {

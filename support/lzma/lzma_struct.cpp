@@ -84,6 +84,8 @@ int decodeLzma(t_lzma* handle, unsigned char** data, unsigned int* length) {
     const std::vector<unsigned char>& form = handle->form;
     if (form.size() <= kHeaderBytes) return 1;
     const uint32_t original = get_u32(form.data());
+    // The output block, spare byte included, must fit a 32-bit Malloc size.
+    if (original == UINT32_MAX) return 1;
     if (!start_decoder(handle, form[4], original)) return 1;
 
     // The stored length may be damaged, so the output grows with what the

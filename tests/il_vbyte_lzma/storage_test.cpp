@@ -40,6 +40,20 @@ TEST(LoadIndex, AMissingFileIsReportedWithoutAHandle) {
     EXPECT_EQ(text.err, "\tLoading posting lists: nowhere.il.vbyte.lzma\n");
 }
 
+// One list of 2^30 ids in LZMA form whose header announces 2^30 bytes of
+// byte codes; every size agrees (4 * 2^30 wraps to 0).
+Bytes list_of_2_to_the_30_ids() {
+    Bytes f(4 * 6, '\0');
+    const unsigned int words[] = {1, 1u << 30, 8, 10, 0, 10};
+    for (unsigned int k = 0; k < 6; ++k) set_u32(f, 4 * k, words[k]);
+    Bytes form(10, '\x11');
+    set_u32(form, 0, 1u << 30);
+    form[4] = 0x5D;
+    Bytes usesLzma(4, '\0');
+    set_u32(usesLzma, 0, 1);
+    return f + form + usesLzma;
+}
+
 TEST(LoadIndex, ShortOrInconsistentFilesGiveCode25AndNoHandle) {
     fixtures();  // the main index is saved as "main"
     const Bytes good = read_text("main.il.vbyte.lzma");
@@ -78,6 +92,7 @@ TEST(LoadIndex, ShortOrInconsistentFilesGiveCode25AndNoHandle) {
          })},
         {"plain list marked as LZMA", changed([&](Bytes& f) { flip_lzma_bit(f, c.tenBytes); })},
         {"LZMA list marked plain", changed([&](Bytes& f) { flip_lzma_bit(f, lzmaId); })},
+        {"list too long for a 32-bit block", list_of_2_to_the_30_ids()},
     };
     for (const auto& k : cases) {
         write_file("damaged.il.vbyte.lzma", k.file);
