@@ -1,16 +1,10 @@
 // buildBell_il: a plot script of the average compressed size of a list
 // against its length.
-#include <cstdio>
 #include <vector>
 
+#include "il/bell_plot.h"
 #include "il_rice/il_rice.h"
 #include "il_rice/rice_index.h"
-
-namespace {
-
-constexpr int kCannotCreateFiles = 20;
-
-}  // namespace
 
 extern "C" int buildBell_il(void* index, char const* filename) {
     const auto* ix = static_cast<const RiceIndex*>(index);
@@ -30,20 +24,9 @@ extern "C" int buildBell_il(void* index, char const* filename) {
         bits_sum[len] += static_cast<uint32_t>(end - ix->occs[i]);
     }
 
-    FILE* plot = std::fopen(filename, "w");
-    if (plot == nullptr) return kCannotCreateFiles;
-    int k = 1;
-    for (uint64_t len = 1; len <= maxLen; ++len) {
-        if (lists[len] == 0) continue;
-        const double average_bytes = (bits_sum[len] / lists[len]) * 0.125;
-        std::fprintf(plot, "\ngx(%d)=%d;", k, static_cast<unsigned>(len));
-        std::fprintf(plot, "\ngy(%d)=%f;", k, average_bytes);
-        ++k;
-    }
-    std::fprintf(plot, "\nfigure(5);");
-    std::fprintf(plot, "\nplot(gx,gy);");
-    std::fprintf(plot, "xlabel('len of original list');");
-    std::fprintf(plot, "ylabel('len of compressed list (bytes)');");
-    std::fclose(plot);
-    return 0;
+    std::vector<il_bell_point> points;
+    for (uint64_t len = 1; len <= maxLen; ++len)
+        if (lists[len] != 0)
+            points.push_back({static_cast<unsigned>(len), (bits_sum[len] / lists[len]) * 0.125});
+    return il_write_bell_plot(filename, 5, points.data(), static_cast<unsigned>(points.size()));
 }

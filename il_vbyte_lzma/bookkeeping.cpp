@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "il/bell_plot.h"
 #include "il_vbyte_lzma/index_record.h"
 
 namespace {
@@ -102,21 +103,10 @@ int buildBell_il(void* index, char const* filename) {
         lists[il->lenList[i]] += 1;
         bytes[il->lenList[i]] += il->bcpos[i + 1] - il->bcpos[i];
     }
-    FILE* f = std::fopen(filename, "w");
-    if (!f) return 20;
-    unsigned int k = 1;
-    for (unsigned int len = 1; len <= maxLen; ++len) {
-        if (lists[len] == 0) continue;
-        std::fprintf(f, "\ngx(%d)=%d;", k, len);
-        std::fprintf(f, "\ngy(%d)=%f;", k, double(bytes[len]) / double(lists[len]));
-        ++k;
-    }
-    std::fprintf(f, "\nfigure(4);");
-    std::fprintf(f, "\nplot(gx,gy);");
-    std::fprintf(f, "xlabel('len of original list');");
-    std::fprintf(f, "ylabel('len of compressed list (bytes)');");
-    std::fclose(f);
-    return 0;
+    std::vector<il_bell_point> points;
+    for (unsigned int len = 1; len <= maxLen; ++len)
+        if (lists[len] != 0) points.push_back({len, double(bytes[len]) / double(lists[len])});
+    return il_write_bell_plot(filename, 4, points.data(), static_cast<unsigned>(points.size()));
 }
 
 }  // extern "C"
