@@ -17,6 +17,8 @@ const char* message_of(int code) {
         case 27: case 28: return "Error reading the text";
         case 30: return "Error reading source posting lists";
         case 31: return "Empty Source list or incomplete !!";
+        case IL_ERR_LIST_ID_RANGE: return "List id out of range";
+        case IL_ERR_TOO_MANY_LISTS: return "Too many lists for one intersection";
         case 40: return "default function for Intersect_2-op not initialized";
         case 41: return "default function for Intersect_N-op not initialized";
         case 42: return "default function for fsearch-op not initialized";

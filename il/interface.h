@@ -39,6 +39,11 @@ int buildBell_il(void* index, char const* filename);
 char* showParameters_il(void);
 char* error_il(int code);
 
+/* Codes of the shared error table beyond the classic ones, the same in every
+ * il library: a list id at or above the number of lists, and an N-list
+ * intersection over more lists than the library can take at once. */
+enum { IL_ERR_LIST_ID_RANGE = 32, IL_ERR_TOO_MANY_LISTS = 33 };
+
 #ifdef __cplusplus
 }
 #endif

@@ -25,6 +25,8 @@ TEST(ErrorTable, EveryCodeHasItsMessage) {
         {28, "Error reading the text"},
         {30, "Error reading source posting lists"},
         {31, "Empty Source list or incomplete !!"},
+        {32, "List id out of range"},
+        {33, "Too many lists for one intersection"},
         {40, "default function for Intersect_2-op not initialized"},
         {41, "default function for Intersect_N-op not initialized"},
         {42, "default function for fsearch-op not initialized"},
