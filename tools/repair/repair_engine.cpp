@@ -128,6 +128,10 @@ RePairEngine::RePairEngine(std::vector<int32_t> sequence, const EngineOptions& o
                                std::numeric_limits<int32_t>::max() - 1));
     int32_t largest = -1;
     for (int32_t& s : sym_) {
+        if (s == std::numeric_limits<int32_t>::max())
+            throw ToolError(format("value %d at position %lld is too large: the alphabet size "
+                                   "(largest value + 1) must fit a signed 32-bit integer",
+                                   s, static_cast<long long>(&s - sym_.data())));
         if (s < 0) {
             separators_.push_back(s);
             s = kSeparator;
