@@ -192,7 +192,8 @@ void benchSequence(const char* name, const std::vector<int32_t>& gaps, const std
     writeFile(copy, gaps.data(), gaps.size() * 4);
     const double n = double(gaps.size());
 
-    const Run xz = run({"/usr/bin/xz", "-9", "-k", "-f", "-T1", file});
+    const bool skipXz = std::getenv("REPAIR_BENCH_NO_XZ") != nullptr;
+    const Run xz = skipXz ? Run{0, 1, 1, 0} : run({"/usr/bin/xz", "-9", "-k", "-f", "-T1", file});
     const long long xzBytes = fileSize(file + ".xz");
     std::remove((file + ".xz").c_str());
 
@@ -330,6 +331,7 @@ int main(int argc, char** argv) {
 
     const std::vector<unsigned> zipf = make_source_lists(shape);
     benchSequence("zipf", gapSequence(zipf), dir);
+    if (std::getenv("REPAIR_BENCH_ONLY_ZIPF")) return 0;
     if (fileSize(gcide) > 0) {
         const std::vector<unsigned> docs = documentLists(gcide);
         benchSequence("gcide", gapSequence(docs), dir);

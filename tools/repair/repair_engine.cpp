@@ -69,6 +69,7 @@ public:
         }
         slots_[hole] = 0;
         (*this)[id].head = free_;
+        (*this)[id].count = -1;  // marks a free record
         free_ = id;
         --live_;
     }
@@ -89,6 +90,12 @@ public:
         return extra;
     }
     uint64_t size() const { return live_; }
+    bool live(int32_t id) const { return (*this)[id].count >= 0; }
+    template <class F>
+    void forEach(F f) const {
+        for (int32_t id = 0; id < used_; ++id)
+            if (live(id)) f(id, (*this)[id]);
+    }
 
 private:
     static constexpr int kMinBits = 10;
@@ -156,8 +163,8 @@ void RePairEngine::say(const char* fmt, ...) const {
 }
 
 uint64_t RePairEngine::bytesInUse() const {
-    return (sym_.capacity() + nextOcc_.capacity() + prevOcc_.capacity() + separators_.capacity() +
-            rules_.capacity() + buckets_.capacity()) *
+    return (sym_.capacity() + links_.capacity() + separators_.capacity() + rules_.capacity() +
+            buckets_.capacity() + created_.capacity()) *
                sizeof(int32_t) +
            (pairs_ ? pairs_->bytes() : 0);
 }
@@ -216,7 +223,7 @@ void RePairEngine::requeue(int32_t id, int32_t oldCount) {
 // Registers the occurrence of the pair that starts at live position p.  An
 // occurrence of a pair (x, x) that would overlap a registered one is left
 // out, so the registered occurrences of a pair never overlap.
-void RePairEngine::addOccurrence(int64_t p) {
+void RePairEngine::addOccurrence(int64_t p, bool create) {
     const int64_t q = next(p);
     const int32_t left = sym_[p], right = sym_[q];
     if (left == right) {
@@ -228,7 +235,11 @@ void RePairEngine::addOccurrence(int64_t p) {
         }
     }
     int32_t id = pairs_->find(left, right);
-    if (id < 0) id = pairs_->insert(left, right);
+    if (id < 0) {
+        if (!create) return;
+        id = pairs_->insert(left, right);
+        created_.push_back(id);
+    }
     Pair& pair = (*pairs_)[id];
     nextOcc_[p] = pair.head;
     prevOcc_[p] = kNone;
@@ -258,26 +269,57 @@ void RePairEngine::removeOccurrence(int64_t p) {
     requeue(id, pair.count + 1);
 }
 
-// Counts every pair of adjacent terminals.  Returns false when the budget
-// runs out first.
+// Forgets a pair seen once (or not at all) and its occurrence.
+void RePairEngine::dropSingle(int32_t id) {
+    Pair& pair = (*pairs_)[id];
+    if (pair.head != kNone) nextOcc_[pair.head] = kUnlisted;
+    pairs_->erase(id);
+}
+
+// Counts the pairs of adjacent terminals: sorts them to find those that
+// occur at least twice, enters only those, then registers their
+// occurrences.  Returns false when the budget runs out first.
 bool RePairEngine::countPairs() {
-    const uint64_t arrays = 2 * n_ * sizeof(int32_t);
-    if (bytesInUse() + arrays > options_.memoryBudget) return false;
-    nextOcc_.assign(n_, kUnlisted);
-    prevOcc_.assign(n_, kNone);
+    if (bytesInUse() + 2 * n_ * sizeof(int32_t) > options_.memoryBudget) return false;
+    links_.assign(2 * n_, 0);
+    nextOcc_ = links_.data();
+    prevOcc_ = links_.data() + n_;
     pairs_.reset(new PairTable());
     const int64_t top = std::max<int64_t>(2, int64_t(std::sqrt(double(n_))));
     buckets_.assign(std::size_t(top) + 1, -1);
     note(bytesInUse());
-    for (int64_t p = 0; p + 1 < int64_t(n_); ++p) {
-        if (sym_[p] < 0 || sym_[p + 1] < 0) continue;
-        if ((p & 1023) == 0) {
-            const uint64_t need = bytesInUse() + pairs_->bytesForInserting(1024);
+
+    struct Key {
+        int32_t left, right;
+        uint64_t value() const { return (uint64_t(uint32_t(left)) << 32) | uint32_t(right); }
+    };
+    Key* keys = reinterpret_cast<Key*>(links_.data());
+    std::size_t count = 0;
+    for (int64_t p = 0; p + 1 < int64_t(n_); ++p)
+        if (sym_[p] >= 0 && sym_[p + 1] >= 0) keys[count++] = Key{sym_[p], sym_[p + 1]};
+    std::sort(keys, keys + count, [](const Key& a, const Key& b) { return a.value() < b.value(); });
+    for (std::size_t k = 0; k < count;) {
+        std::size_t end = k + 1;
+        while (end < count && keys[end].value() == keys[k].value()) ++end;
+        if (end - k >= 2) {
+            const uint64_t need = bytesInUse() + pairs_->bytesForInserting(1);
             if (need > options_.memoryBudget) return false;
             note(need);
+            pairs_->insert(keys[k].left, keys[k].right);
         }
-        addOccurrence(p);
+        k = end;
     }
+
+    std::fill(nextOcc_, nextOcc_ + n_, kUnlisted);
+    std::fill(prevOcc_, prevOcc_ + n_, kNone);
+    for (int64_t p = 0; p + 1 < int64_t(n_); ++p)
+        if (sym_[p] >= 0 && sym_[p + 1] >= 0) addOccurrence(p, false);
+    // Overlapping runs (x x x) may leave a pair counted once.
+    std::vector<int32_t> single;
+    pairs_->forEach([&](int32_t id, const Pair& pair) {
+        if (pair.count < 2) single.push_back(id);
+    });
+    for (int32_t id : single) dropSingle(id);
     return true;
 }
 
@@ -325,13 +367,16 @@ void RePairEngine::replace(int32_t id) {
     }
     replacing_ = -1;
     pairs_->erase(id);
+    for (int32_t pair : created_)
+        if (pairs_->live(pair) && (*pairs_)[pair].count == 1) dropSingle(pair);
+    created_.clear();
 }
 
 void RePairEngine::run() {
     if (!countPairs()) {
         pairs_.reset();
-        std::vector<int32_t>().swap(nextOcc_);
-        std::vector<int32_t>().swap(prevOcc_);
+        std::vector<int32_t>().swap(links_);
+        nextOcc_ = prevOcc_ = nullptr;
         stop_ = StopReason::MemoryBudget;
         say("Re-Pair: the memory budget of %llu bytes does not hold the pair counts of %llu "
             "integers; nothing was replaced\n",
