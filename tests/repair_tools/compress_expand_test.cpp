@@ -134,6 +134,12 @@ TEST(RepairCompress, RefusesBadArgumentsAndInputs) {
     }
     EXPECT_FALSE(fileExists("odd_size.R") || fileExists("odd_size.C") ||
                  fileExists("odd_size.R.partial"));
+    // A failed run also removes the result of an earlier one.
+    writeValues<int32_t>("stale", {1, 2, 1, 2});
+    ASSERT_EQ(runProgram("repair_compress", {"stale"}).status, 0);
+    writeBytes("stale", "xyz");
+    EXPECT_EQ(runProgram("repair_compress", {"stale"}).status, 1);
+    EXPECT_FALSE(fileExists("stale.R") || fileExists("stale.C"));
     const ProgramRun help = runProgram("repair_compress", {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: repair_compress"), std::string::npos);

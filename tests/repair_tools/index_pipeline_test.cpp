@@ -161,6 +161,7 @@ TEST(Pipeline, SmallCollections) {
         {"only_bitmaps", {{0, 1, 2, 3}, {5, 9, 15}, {1, 2, 3, 4, 5, 6}}, 15},
         {"declared_largest_above_ids", {{1, 2}, {2}}, 5000000},
         {"single_id_lists", {{0}, {0}, {0}, {3}}, 1000},
+        {"ids_above_declared", {{1, 50, 100}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 100}}, 3},
     };
     for (const Case& c : cases) {
         const std::string base = std::string("small_") + c.name;
