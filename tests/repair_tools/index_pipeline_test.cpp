@@ -74,16 +74,19 @@ Lists mixedCollection() {
 struct Parameters {
     const char* name;
     std::string lenBitmapDiv, maxMem, replaces, repairBreak, outside;
+    std::string says = "";  // a text the Re-Pair step must print
 };
 
+// Runs the four steps; `log` receives what the Re-Pair step printed.
 void runPipeline(const std::string& base, const Lists& lists, const Parameters& p,
-                 uint32_t declaredLargest = kLargest) {
+                 uint32_t declaredLargest = kLargest, std::string* log = nullptr) {
     const std::string tmp = base + "..tmp.." + std::to_string(getpid());
     auto step = [&](const std::string& program, const std::vector<std::string>& args, bool source) {
         if (source) writeValues(tmp, sourceWords(lists, declaredLargest));
         const ProgramRun run = runProgram(program, args);
         if (source) unlink(tmp.c_str());
         ASSERT_EQ(run.status, 0) << program << ": " << run.err << run.out;
+        if (log != nullptr && program == "repair_build_index") *log = run.out;
     };
     step("repair_convert", {tmp, base, p.lenBitmapDiv}, true);
     step("repair_build_bitmap", {tmp, base}, true);
@@ -104,7 +107,9 @@ TEST_P(Pipeline, EveryListDecodes) {
     const Parameters& p = GetParam();
     const Lists lists = mixedCollection();
     const std::string base = std::string("pipe_") + p.name;
-    ASSERT_NO_FATAL_FAILURE(runPipeline(base, lists, p));
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(runPipeline(base, lists, p, kLargest, &log));
+    EXPECT_NE(log.find(p.says), std::string::npos) << log;
     expectCleanFolder(base);
     DecodedIndex ix;
     try {
@@ -128,13 +133,16 @@ TEST_P(Pipeline, EveryListDecodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Parameters, Pipeline,
-    testing::Values(Parameters{"defaults", "1", "500000000", "1000", "59.000000000000000", ""},
+    testing::Values(Parameters{"defaults", "1", "500000000", "1000", "59.000000000000000", "",
+                               "below 59.00%; stopped replacing"},
                     Parameters{"full_repair", "1", "500000000", "1000", "0.000000000000000", ""},
                     Parameters{"one_replace_per_pass", "1", "500000000", "1", "0.000000000000000", ""},
                     Parameters{"no_bitmaps", "0", "500000000", "1000", "59.000000000000000", ""},
                     Parameters{"many_bitmaps", "64", "500000000", "1000", "59.000000000000000", ""},
-                    Parameters{"budget_below_start", "1", "1000", "1000", "0.000000000000000", ""},
-                    Parameters{"budget_reached_midway", "1", "5000000", "1000", "0.000000000000000", ""},
+                    Parameters{"budget_below_start", "1", "1000", "1000", "0.000000000000000", "",
+                               "does not hold the pair counts"},
+                    Parameters{"budget_reached_midway", "1", "2300000", "1000", "0.000000000000000", "",
+                               "budget of 2300000 bytes is reached"},
                     Parameters{"outside_compressor", "1", "500000000", "1000", "59.000000000000000",
                                toolPath("repair_compress")}),
     [](const testing::TestParamInfo<Parameters>& info) { return info.param.name; });

@@ -14,7 +14,7 @@ namespace repair {
 // probing and backward-shift deletion.
 class RePairEngine::PairTable {
 public:
-    static constexpr int kChunkBits = 16;
+    static constexpr int kChunkBits = 12;
     static constexpr int32_t kChunk = 1 << kChunkBits;
 
     PairTable() { slots_.assign(std::size_t(1) << kMinBits, 0); bits_ = kMinBits; }
@@ -90,6 +90,17 @@ public:
         return extra;
     }
     uint64_t size() const { return live_; }
+    // Bytes of a table sized for `count` pairs.
+    static uint64_t bytesFor(uint64_t count) {
+        return slotsFor(count) * sizeof(uint32_t) + (count / kChunk + 1) * kChunk * sizeof(Pair);
+    }
+    // Sizes the empty table for `count` pairs at once.
+    void reserve(uint64_t count) {
+        bits_ = 0;
+        while ((uint64_t(1) << bits_) < slotsFor(count)) ++bits_;
+        slots_.assign(std::size_t(1) << bits_, 0);
+        chunks_.reserve(count / kChunk + 1);
+    }
     bool live(int32_t id) const { return (*this)[id].count >= 0; }
     template <class F>
     void forEach(F f) const {
@@ -99,6 +110,11 @@ public:
 
 private:
     static constexpr int kMinBits = 10;
+    static uint64_t slotsFor(uint64_t count) {
+        uint64_t slots = uint64_t(1) << kMinBits;
+        while (count * 4 > slots * 3) slots *= 2;
+        return slots;
+    }
     std::size_t mask() const { return slots_.size() - 1; }
     std::size_t home(int32_t left, int32_t right) const {
         uint64_t key = (uint64_t(uint32_t(left)) << 32) | uint32_t(right);
@@ -171,13 +187,25 @@ uint64_t RePairEngine::bytesInUse() const {
 
 void RePairEngine::note(uint64_t bytes) { peak_ = std::max(peak_, bytes); }
 
-// What replacing a pair of `count` occurrences could add: its rule (the rule
-// array may double) and up to two new pairs per occurrence.
-uint64_t RePairEngine::bytesForReplacing(int32_t count) const {
-    uint64_t extra = pairs_->bytesForInserting(2 * uint64_t(count));
-    if (rules_.size() + 2 > rules_.capacity())
-        extra += std::max<uint64_t>(2 * rules_.capacity(), 64) * sizeof(int32_t);
-    return extra;
+// Whether `extra` more bytes (allocated while the current ones still
+// exist) stay within the budget; records the peak when they do.
+bool RePairEngine::fits(uint64_t extra) {
+    const uint64_t need = bytesInUse() + extra;
+    if (need > options_.memoryBudget) return false;
+    note(need);
+    return true;
+}
+
+// Room for `more` values: the vectors the engine grows double, and only
+// here, so the growth it checks with growthBytes is the one that happens.
+static std::size_t grownCapacity(const std::vector<int32_t>& v, std::size_t more) {
+    return std::max<std::size_t>(2 * v.capacity(), v.size() + more + 64);
+}
+static uint64_t growthBytes(const std::vector<int32_t>& v, std::size_t more) {
+    return v.size() + more <= v.capacity() ? 0 : grownCapacity(v, more) * sizeof(int32_t);
+}
+static void makeRoom(std::vector<int32_t>& v, std::size_t more) {
+    if (v.size() + more > v.capacity()) v.reserve(grownCapacity(v, more));
 }
 
 int RePairEngine::bucketOf(int32_t count) const {
@@ -237,7 +265,14 @@ void RePairEngine::addOccurrence(int64_t p, bool create) {
     int32_t id = pairs_->find(left, right);
     if (id < 0) {
         if (!create) return;
+        // A pair the budget has no room for is not tracked: it will not be
+        // replaced, and replacing stops after the current pair.
+        if (!fits(pairs_->bytesForInserting(1) + growthBytes(created_, 1))) {
+            budgetReached_ = true;
+            return;
+        }
         id = pairs_->insert(left, right);
+        makeRoom(created_, 1);
         created_.push_back(id);
     }
     Pair& pair = (*pairs_)[id];
@@ -298,17 +333,20 @@ bool RePairEngine::countPairs() {
     for (int64_t p = 0; p + 1 < int64_t(n_); ++p)
         if (sym_[p] >= 0 && sym_[p + 1] >= 0) keys[count++] = Key{sym_[p], sym_[p + 1]};
     std::sort(keys, keys + count, [](const Key& a, const Key& b) { return a.value() < b.value(); });
-    for (std::size_t k = 0; k < count;) {
-        std::size_t end = k + 1;
-        while (end < count && keys[end].value() == keys[k].value()) ++end;
-        if (end - k >= 2) {
-            const uint64_t need = bytesInUse() + pairs_->bytesForInserting(1);
-            if (need > options_.memoryBudget) return false;
-            note(need);
-            pairs_->insert(keys[k].left, keys[k].right);
+    auto forEachRepeated = [&](auto f) {
+        for (std::size_t k = 0; k < count;) {
+            std::size_t end = k + 1;
+            while (end < count && keys[end].value() == keys[k].value()) ++end;
+            if (end - k >= 2) f(keys[k]);
+            k = end;
         }
-        k = end;
-    }
+    };
+    uint64_t repeated = 0;
+    forEachRepeated([&](const Key&) { ++repeated; });
+    if (!fits(PairTable::bytesFor(repeated))) return false;
+    pairs_->reserve(repeated);
+    forEachRepeated([&](const Key& key) { pairs_->insert(key.left, key.right); });
+    note(bytesInUse());
 
     std::fill(nextOcc_, nextOcc_ + n_, kUnlisted);
     std::fill(prevOcc_, prevOcc_ + n_, kNone);
@@ -343,6 +381,7 @@ int32_t RePairEngine::takeMostFrequent() {
 void RePairEngine::replace(int32_t id) {
     replacing_ = id;
     const int32_t symbol = alphabet_ + int32_t(ruleCount());
+    makeRoom(rules_, 2);
     rules_.push_back((*pairs_)[id].left);
     rules_.push_back((*pairs_)[id].right);
     for (;;) {
@@ -397,17 +436,15 @@ void RePairEngine::run() {
             say("Re-Pair: no 32-bit symbol left for a new rule; stopped replacing\n");
             break;
         }
-        const uint64_t need = bytesInUse() + bytesForReplacing(count);
-        if (need > options_.memoryBudget) {
+        if (!fits(growthBytes(rules_, 2))) budgetReached_ = true;
+        if (!budgetReached_) replace(id);
+        if (budgetReached_) {
             stop_ = StopReason::MemoryBudget;
             say("Re-Pair: the memory budget of %llu bytes is reached; stopped replacing with "
                 "pairs of frequency %d left\n",
                 static_cast<unsigned long long>(options_.memoryBudget), count);
             break;
         }
-        note(need);
-        replace(id);
-        note(bytesInUse());
         if (++passReplaced < options_.replacesPerPass) continue;
 
         ++passes;

@@ -27,8 +27,10 @@
 namespace repair {
 
 struct EngineOptions {
-    // Working memory the engine may count on, in bytes: it never starts a
-    // replacement that could take it past this, and stops replacing instead.
+    // Working memory the engine may count on, in bytes: an allocation that
+    // would take it past this is not made; the replacement under way then
+    // completes without tracking the pairs it had no room for, and
+    // replacing stops.
     uint64_t memoryBudget = UINT64_MAX;
     // Replacements per pass; a progress line and the break test come at the
     // end of every pass.
@@ -110,7 +112,7 @@ private:
     void queueRemove(int32_t pair);
     void requeue(int32_t pair, int32_t oldCount);
     uint64_t bytesInUse() const;
-    uint64_t bytesForReplacing(int32_t count) const;
+    bool fits(uint64_t extraBytes);
     void note(uint64_t bytes);
     void say(const char* fmt, ...) const __attribute__((format(printf, 2, 3)));
 
@@ -135,6 +137,7 @@ private:
     int32_t replacing_ = -1;        // the pair being replaced, out of the queue
     StopReason stop_ = StopReason::NoRepeatedPair;
     uint64_t peak_ = 0;
+    bool budgetReached_ = false;
 };
 
 }  // namespace repair
