@@ -96,6 +96,7 @@ extern "C" {
 
 int extractList_il(void* index, unsigned int id, unsigned int** list, unsigned int* len) {
     const auto* ix = static_cast<const RiceIndex*>(index);
+    if (id >= ix->nlists) return IL_ERR_LIST_ID_RANGE;
     auto* out = static_cast<unsigned int*>(Malloc(sizeof(unsigned int) * ix->lenList[id]));
     *len = rice_decode_list(ix, id, out, nullptr);
     *list = out;
@@ -103,7 +104,9 @@ int extractList_il(void* index, unsigned int id, unsigned int** list, unsigned i
 }
 
 int extractListNoMalloc_il(void* index, unsigned int id, unsigned int* list, unsigned int* len) {
-    *len = rice_decode_list(static_cast<const RiceIndex*>(index), id, list, nullptr);
+    const auto* ix = static_cast<const RiceIndex*>(index);
+    if (id >= ix->nlists) return IL_ERR_LIST_ID_RANGE;
+    *len = rice_decode_list(ix, id, list, nullptr);
     return 0;
 }
 

@@ -37,12 +37,14 @@ extern "C" {
 
 int extractList_il(void* index, unsigned int id, unsigned int** list, unsigned int* len) {
     t_il* il = as_index(index);
+    if (!id_in_range(il, id)) return IL_ERR_LIST_ID_RANGE;
     *list = static_cast<unsigned int*>(Malloc(sizeof(unsigned int) * il->lenList[id]));
     *len = decode_list(il, id, *list);
     return 0;
 }
 
 int extractListNoMalloc_il(void* index, unsigned int id, unsigned int* list, unsigned int* len) {
+    if (!id_in_range(as_index(index), id)) return IL_ERR_LIST_ID_RANGE;
     *len = decode_list(as_index(index), id, list);
     return 0;
 }

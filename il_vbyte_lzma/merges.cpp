@@ -69,6 +69,7 @@ int merge2(void* index, unsigned int id1, unsigned int id2, unsigned int* n,
 int merge2ByteCodesLZMA(void* index, unsigned int id1, unsigned int id2, unsigned int* n,
                         unsigned int** result) {
     t_il* il = as_index(index);
+    if (!id_in_range(il, id1) || !id_in_range(il, id2)) return IL_ERR_LIST_ID_RANGE;
     const ListCodes codes1(il, id1);
     const ListCodes codes2(il, id2);
     *result = new_result(il->lenList[id1]);
@@ -93,6 +94,8 @@ int merge2_UINT_BCS(unsigned int* list, unsigned int listCount, unsigned int /*i
 int mergeN(void* index, unsigned int* ids, unsigned int k, unsigned int* n,
            unsigned int** result) {
     t_il* il = as_index(index);
+    for (unsigned int j = 0; j < k; ++j)
+        if (!id_in_range(il, ids[j])) return IL_ERR_LIST_ID_RANGE;
     if (k == 0) {
         *n = 0;
         *result = new_result(0);

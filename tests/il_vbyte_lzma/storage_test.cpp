@@ -30,14 +30,14 @@ unsigned int get_u32(const Bytes& f, size_t at) {
 
 void set_u32(Bytes& f, size_t at, unsigned int v) { std::memcpy(&f[at], &v, 4); }
 
-TEST(LoadIndex, AMissingFileIsReportedWithoutAHandle) {
-    void* index = &index;
-    int code = 0;
-    const auto text = capture_output([&] { code = load_il(const_cast<char*>("nowhere"), &index); });
-    EXPECT_EQ(code, 23);
-    EXPECT_EQ(index, nullptr);
-    EXPECT_EQ(text.out, "Cannot open file nowhere.il.vbyte.lzma\n");
-    EXPECT_EQ(text.err, "\tLoading posting lists: nowhere.il.vbyte.lzma\n");
+TEST(LoadIndexDeathTest, AMissingFileEndsTheProcessWithStatus1) {
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);  // the message goes to stdout; the death test matches stderr
+            void* index;
+            load_il(const_cast<char*>("nowhere"), &index);
+        },
+        ::testing::ExitedWithCode(1), "Cannot open file nowhere.il.vbyte.lzma");
 }
 
 // One list of 2^30 ids in LZMA form whose header announces 2^30 bytes of
@@ -162,6 +162,9 @@ TEST(BuildSource, ARejectedSourceGivesItsCodeAndNoHandle) {
         {{3}, 1},
         {{1, 10, 2, 4}, 31},        // the list claims more ids than there are
         {{1, 10, 1, 4, 5}, 31},     // a word left over
+        {{1, 10, 3, 4, 4, 9}, 30},  // a duplicated id
+        {{1, 10, 3, 9, 4, 12}, 30}, // ids out of order
+        {{1, 10, 1, 0xFFFFFFFFu}, 30},  // an id with no internal value
     };
     for (const auto& c : cases) {
         auto* source = static_cast<unsigned int*>(Malloc(4 * c.words.size()));
