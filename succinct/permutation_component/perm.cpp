@@ -1,4 +1,4 @@
-#include "support/permutation/perm.h"
+#include "succinct/permutation_component/perm.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "succinct/static_bitsequence_builder.h"
-#include "support/permutation/static_bitsequence_brw32.h"
+#include "succinct/permutation_component/static_bitsequence_brw32.h"
 
 namespace {
 

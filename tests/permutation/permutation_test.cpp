@@ -29,14 +29,35 @@ std::vector<unsigned int> randomPermutation(unsigned int n, unsigned seed) {
     return elements;
 }
 
-void expectInverse(const static_permutation& p, const std::vector<unsigned int>& elements, unsigned step = 1) {
+void expectInverse(static_permutation& p, const std::vector<unsigned int>& elements, unsigned step = 1) {
     for (unsigned int i = 0; i < elements.size(); i += step) {
         ASSERT_EQ(p.pi(i), elements[i]);
         ASSERT_EQ(p.rev_pi(elements[i]), i);
     }
 }
 
+// A permutation written to the base class's signatures: it must override
+// every pure operation, or it would stay abstract and not compile here.
+class Identity final : public static_permutation {
+public:
+    explicit Identity(unsigned int n) : n(n) {}
+    unsigned int pi(unsigned int i) override { return i; }
+    unsigned int rev_pi(unsigned int j) override { return j; }
+    int save(FILE*) override { return 0; }
+    unsigned int size() override { return n; }
+
+private:
+    unsigned int n;
+};
+
 }  // namespace
+
+TEST(Permutation, AClassWithTheBaseSignaturesOverridesThem) {
+    std::unique_ptr<static_permutation> p = std::make_unique<Identity>(4);
+    std::vector<unsigned int> identity = {0, 1, 2, 3};
+    expectInverse(*p, identity);
+    EXPECT_EQ(p->size(), 4u);
+}
 
 TEST(Permutation, SmallExample) {
     std::vector<unsigned int> elements = {2, 0, 3, 1};
