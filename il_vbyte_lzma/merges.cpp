@@ -72,7 +72,7 @@ int merge2ByteCodesLZMA(void* index, unsigned int id1, unsigned int id2, unsigne
     if (!id_in_range(il, id1) || !id_in_range(il, id2)) return IL_ERR_LIST_ID_RANGE;
     const ListCodes codes1(il, id1);
     const ListCodes codes2(il, id2);
-    *result = new_result(il->lenList[id1]);
+    *result = new_result(ids_in(il, id1, codes1));
     *n = merge_streams(cursor_of(il, codes1, id1), cursor_of(il, codes2, id2), *result);
     return 0;
 }

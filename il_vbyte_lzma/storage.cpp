@@ -150,15 +150,20 @@ int save_il(void* index, char* filebase) {
     std::fprintf(stderr, "\nSaving structures to disk: %s.*\n", filebase);
     const std::string path = std::string(filebase) + ".il.vbyte.lzma";
     std::fprintf(stderr, "\tSaving Vector with lens for the list of each id: %s\n", path.c_str());
+    const std::string bcsPath = std::string(filebase) + ".bcs";
     int fd = create_or_die(path);
     bool ok = write_index_file(fd, il);
     ok = close(fd) == 0 && ok;
-    if (!ok) return kWriteError;
-
-    fd = create_or_die(std::string(filebase) + ".bcs");
-    ok = write_all(fd, il->bcs, il->bcsSize);
-    ok = close(fd) == 0 && ok;
-    return ok ? 0 : kWriteError;
+    if (ok) {
+        fd = create_or_die(bcsPath);
+        ok = write_all(fd, il->bcs, il->bcsSize);
+        ok = close(fd) == 0 && ok;
+    }
+    if (ok) return 0;
+    // A cut-short file must not stay behind looking like a saved index.
+    unlink(path.c_str());
+    unlink(bcsPath.c_str());
+    return kWriteError;
 }
 
 int load_il(char* filebase, void** index) {

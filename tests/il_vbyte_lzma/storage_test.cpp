@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -52,6 +53,52 @@ Bytes list_of_2_to_the_30_ids() {
     Bytes usesLzma(4, '\0');
     set_u32(usesLzma, 0, 1);
     return f + form + usesLzma;
+}
+
+// One list of 200 million ids whose 10-byte LZMA
+// form announces 200 million bytes of byte codes; every size agrees, so it
+// loads, but the form holds no such codes.
+Bytes list_with_an_empty_promise() {
+    const unsigned int len = 200000000;
+    Bytes f(4 * 6, '\0');
+    const unsigned int words[] = {1, len, 8 + 4 * len, 10, 0, 10};
+    for (unsigned int k = 0; k < 6; ++k) set_u32(f, 4 * k, words[k]);
+    Bytes form(10, '\x11');
+    set_u32(form, 0, len);
+    form[4] = 0x5D;
+    Bytes usesLzma(4, '\0');
+    set_u32(usesLzma, 0, 1);
+    return f + form + usesLzma;
+}
+
+// Extracts list 0 of "promise" with the address space limited to what the
+// process has plus 256 MiB; exits 0 when that needs no block sized by the
+// announced length.
+void extract_under_a_memory_limit() {
+    unsigned long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t bytes = pages * sysconf(_SC_PAGESIZE) + (256ul << 20);
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_AS, &limit);
+    void* index = nullptr;
+    unsigned int* list = nullptr;
+    unsigned int n = 7;
+    capture_output([&] {
+        if (load_il(const_cast<char*>("promise"), &index) != 0) _exit(3);
+        extractList_il(index, 0, &list, &n);
+    });
+    _exit(n == 0 ? 0 : 2);
+}
+
+TEST(LoadIndexDeathTest, ExtractionAllocatesForTheIdsTheCodesHoldNotForTheirLength) {
+#ifdef CILT_SANITIZED
+    GTEST_SKIP() << "limits the address space, which the sanitizer's shadow memory needs";
+#endif
+    write_file("promise.il.vbyte.lzma", list_with_an_empty_promise());
+    EXPECT_EXIT(extract_under_a_memory_limit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LoadIndex, ShortOrInconsistentFilesGiveCode25AndNoHandle) {
