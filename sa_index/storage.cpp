@@ -86,13 +86,17 @@ extern "C" {
 
 int save_index(void* index, const char* name) {
     const auto* record = static_cast<const sa_index_t*>(index);
-    File file(std::fopen(index_file(name).c_str(), "w"));
+    const std::string path = index_file(name);
+    File file(std::fopen(path.c_str(), "w"));
     if (!file) return 20;
+    int code = 0;
     if (std::fwrite(&record->n, sizeof record->n, 1, file.get()) != 1 ||
         std::fwrite(record->sa, sizeof *record->sa, record->n, file.get()) != record->n)
-        return 21;
-    if (std::fclose(file.release()) != 0) return 22;
-    return 0;
+        code = 21;
+    if (std::fclose(file.release()) != 0 && code == 0) code = 22;
+    // A cut-short file must not stay behind looking like a saved index.
+    if (code != 0) std::remove(path.c_str());
+    return code;
 }
 
 int load_index(const char* name, void** index) {

@@ -126,12 +126,19 @@ TEST(SaveIndex, ReportsFilesItCannotWrite) {
     EXPECT_EQ(save_index(small.handle(), "no_such_dir/abc"), 20);
 
     // A full device takes nothing: a large array fails while writing, a small
-    // one, still buffered, when the file is closed.
-    std::remove("full.sa");
-    ASSERT_EQ(symlink("/dev/full", "full.sa"), 0);
+    // one, still buffered, when the file is closed.  Either way no file is
+    // left behind under the index's name.
     TextIndex large(std::string(100000, 'a'));
-    EXPECT_EQ(save_index(large.handle(), "full"), 21);
-    EXPECT_EQ(save_index(small.handle(), "full"), 22);
+    const struct {
+        TextIndex* index;
+        int code;
+    } cases[] = {{&large, 21}, {&small, 22}};
+    for (const auto& c : cases) {
+        std::remove("full.sa");
+        ASSERT_EQ(symlink("/dev/full", "full.sa"), 0);
+        EXPECT_EQ(save_index(c.index->handle(), "full"), c.code);
+        EXPECT_NE(access("full.sa", F_OK), 0);
+    }
     std::remove("full.sa");
 }
 
