@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   liblzma-dev libdivsufsort-dev
   xz-utils  # an outside LZMA encoder program for the byte-code library tests
+  # the cilt program: argument parsing, JSON output, the compare plot
+  libcli11-dev nlohmann-json3-dev gnuplot-nox
   # benchmark-only baselines
   libsdsl-dev libstreamvbyte-dev
 )
