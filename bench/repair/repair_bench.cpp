@@ -287,9 +287,9 @@ void benchIndex(const char* name, const std::vector<unsigned>& source, const std
         const Run r = run(step);
         std::remove(tmp.c_str());
         total += r.seconds;
-        std::printf("  %-28s %6.2f s  peak %7.1f MB  status %d\n",
-                    step[0].substr(step[0].rfind('/') + 1).c_str(), r.seconds, r.peakBytes / 1e6,
-                    r.status);
+        std::printf("  %-28s %6.2f s (%.2f s of CPU)  peak %7.1f MB  status %d\n",
+                    step[0].substr(step[0].rfind('/') + 1).c_str(), r.seconds, r.cpuSeconds,
+                    r.peakBytes / 1e6, r.status);
     }
     std::printf("  in memory after loading: about %.2f bits per posting\n",
                 8.0 * double(loadedBytes(base)) / double(postings));
