@@ -44,6 +44,8 @@ int runTool(const ToolSpec& spec, int argc, char** argv,
         failure = "out of memory";
     } catch (const std::length_error&) {
         failure = "out of memory";
+    } catch (const std::exception& e) {
+        failure = e.what();
     }
     if (failure.empty()) return 0;
     std::fflush(stdout);
