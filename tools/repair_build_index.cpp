@@ -24,8 +24,8 @@ const ToolSpec kSpec = {
     "<base name> <maxMemRepair> <replacesPerIter> <repairBreak> [<outside compressor>]",
     "Compresses <base name>.repair.seq (written by repair_convert) with Re-Pair into\n"
     "<base name>.repair.seq.R and .C.\n"
-    "  maxMemRepair     working memory budget in bytes; when the next replacement\n"
-    "                   could exceed it, replacing stops (and a line says so)\n"
+    "  maxMemRepair     working memory budget in bytes; an allocation that would\n"
+    "                   pass it is not made, and replacing stops (a line says so)\n"
     "  replacesPerIter  replacements per pass (0 counts as 1); progress and the\n"
     "                   break test come after every pass\n"
     "  repairBreak      stop after a pass whose net saving (symbols removed minus\n"
