@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   liblzma-dev libdivsufsort-dev
   xz-utils  # an outside LZMA encoder program for the byte-code library tests
+  clang libclang-rt-14-dev  # the sanitizer build and the libFuzzer targets
   # benchmark-only baselines
   libsdsl-dev libstreamvbyte-dev
 )
