@@ -16,7 +16,13 @@ using repair_files::IndexFile;
 
 namespace {
 
-std::string named(const char* base, const char* suffix) { return std::string(base) + suffix; }
+// A file name formatted from the base name, e.g. with "%s.const".
+std::string named(const char* base, const char* pattern) {
+    const int n = std::snprintf(nullptr, 0, pattern, base);
+    std::string name(static_cast<size_t>(n), '\0');
+    std::snprintf(&name[0], name.size() + 1, pattern, base);
+    return name;
+}
 
 }  // namespace
 
@@ -48,7 +54,7 @@ RepairPost::~RepairPost() {
 }
 
 void RepairPost::readConstants(char* base) {
-    IndexFile file(named(base, ".const"));
+    IndexFile file(named(base, "%s.const"));
     sizeUncompressed = file.u64("sizeUncompressed");
     maxLenPosting = static_cast<int>(file.u32("maxLenPosting"));
     file.expectEnd();
@@ -62,7 +68,7 @@ void RepairPost::load(char* base) {
     using repair_packed::get;
 
     // 1. The compressed sequence.
-    IndexFile crp(named(base, ".crp"));
+    IndexFile crp(named(base, "%s.crp"));
     crpUnused1 = static_cast<int>(crp.u32("the header"));
     maxTerminal = crp.u32("maxTerminal");
     crpUnused3 = static_cast<int>(crp.u32("the header"));
@@ -82,7 +88,7 @@ void RepairPost::load(char* base) {
     std::fprintf(stderr, "\n m vale = %u n vale = %u\n", m, origLength);
 
     // 2. The dictionary: leaf symbols, then the shape as a rank stream.
-    IndexFile cdict(named(base, ".cdict"));
+    IndexFile cdict(named(base, "%s.cdict"));
     leafCount = cdict.u32("the leaf count");
     cdict.require(static_cast<uint64_t>(leafCount) * 4, "the leaves");
     leaves = new unsigned int[leafCount + 1];
@@ -133,7 +139,7 @@ void RepairPost::load(char* base) {
     }
 
     // 6. List boundaries, mapped from the gap sequence to the symbols.
-    const std::string ptrName = named(base, ".ptr.ulongs");
+    const std::string ptrName = named(base, "%s.ptr.ulongs");
     if (FILE* probe = std::fopen(ptrName.c_str(), "rb")) {
         std::fclose(probe);
     } else {
@@ -196,7 +202,7 @@ void RepairPost::load(char* base) {
 }
 
 void RepairPost::readLenPostings(char* base) {
-    IndexFile file(named(base, ".lens"));
+    IndexFile file(named(base, "%s.lens"));
     file.require(static_cast<uint64_t>(nodes) * 4, "the list lengths");
     lenPosts = new unsigned int[static_cast<size_t>(nodes) + 1];
     lenPosts[0] = 0;
@@ -206,7 +212,7 @@ void RepairPost::readLenPostings(char* base) {
 }
 
 void RepairPost::checkListLengths(const char* base) {
-    const std::string lens = named(base, ".lens");
+    const std::string lens = named(base, "%s.lens");
     unsigned int longest = 0;
     for (unsigned int L = 1; L <= nodes; ++L) {
         if (lenPosts[L] > longest) longest = lenPosts[L];
@@ -217,12 +223,12 @@ void RepairPost::checkListLengths(const char* base) {
                                          std::to_string(lenPosts[L]) + " but its symbols expand to " +
                                          std::to_string(gaps) + " gaps");
         if (lenPosts[L] > static_cast<unsigned int>(maxLenPosting))
-            repair_files::fail(named(base, ".const"),
+            repair_files::fail(named(base, "%s.const"),
                                "maxLenPosting " + std::to_string(maxLenPosting) +
                                    " is below the length of list " + std::to_string(L));
     }
     if (static_cast<unsigned int>(maxLenPosting) > longest)
-        repair_files::fail(named(base, ".const"), "maxLenPosting " + std::to_string(maxLenPosting) +
+        repair_files::fail(named(base, "%s.const"), "maxLenPosting " + std::to_string(maxLenPosting) +
                                                       " exceeds the longest list (" +
                                                       std::to_string(longest) + ")");
     delete[] srcPtrs;

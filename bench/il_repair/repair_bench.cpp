@@ -5,7 +5,8 @@
 // length ratio, and N-list intersections.  Every figure of a table comes
 // from the same run, and every intersection is checked against the merge.
 //
-// Usage: il_repair_bench [gcide.docs]   (default /tmp/gcache/gcide.docs)
+// Usage: il_repair_bench [gcide.docs [Re-Pair build parameters]]
+//        (default /tmp/gcache/gcide.docs; e.g. "repairBreak=0" for a full Re-Pair)
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,18 +30,20 @@ double seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// Nanoseconds per call of body(i), i < calls, repeated for at least 0.3 s
-// after one untimed round.
+// Nanoseconds per call of body(i), i < calls: the fastest of the timed
+// rounds (at least 5, and at least 0.3 s), after one untimed round.  The
+// minimum keeps the figure of a shared machine close to the undisturbed one.
 template <class Body>
 double nsPerCall(size_t calls, Body body) {
     for (size_t i = 0; i < calls; ++i) body(i);
-    size_t rounds = 0;
+    double best = 1e300;
     const auto start = Clock::now();
-    do {
+    for (int round = 0; round < 5 || seconds(start) < 0.3; ++round) {
+        const auto begin = Clock::now();
         for (size_t i = 0; i < calls; ++i) body(i);
-        ++rounds;
-    } while (seconds(start) < 0.3);
-    return seconds(start) * 1e9 / static_cast<double>(rounds * calls);
+        best = std::min(best, seconds(begin));
+    }
+    return best * 1e9 / static_cast<double>(calls);
 }
 
 std::vector<unsigned int> merge(const std::vector<unsigned int>& a, const std::vector<unsigned int>& b) {
@@ -65,8 +68,10 @@ struct Libraries {
     IlLibrary vbyte{kLib + "/libil_vbyte_lzma.so", true};
 };
 
+std::string extraParameters;  // appended to the Re-Pair build parameters
+
 std::string repairParameters() {
-    return "filename=repair_index; path2convert=" + kBin + "/repair_convert; path2build_bitmap=" + kBin +
+    return extraParameters + "; filename=repair_index; path2convert=" + kBin + "/repair_convert; path2build_bitmap=" + kBin +
            "/repair_build_bitmap; path2build_index=" + kBin + "/repair_build_index; path2compress_dictionary=" +
            kBin + "/repair_compress_dictionary";
 }
@@ -219,6 +224,7 @@ int main(int argc, char** argv) {
     if (mkdtemp(folder) == nullptr || chdir(folder) != 0) return 1;
     std::fprintf(stderr, "index files in %s\n", folder);
     Libraries libs;
+    if (argc > 2) extraParameters = argv[2];
     run(libs, zipfCorpus(60000, 100000, 150, 7));
     const Corpus gcide = textCorpus("GCIDE", argc > 1 ? argv[1] : "/tmp/gcache/gcide.docs");
     if (gcide.postings > 0) run(libs, gcide);
