@@ -67,7 +67,7 @@ void RepairPost::load(char* base) {
     using repair_packed::bitLength;
     using repair_packed::get;
 
-    // 1. The compressed sequence.
+    // The compressed sequence.
     IndexFile crp(named(base, "%s.crp"));
     crpUnused1 = static_cast<int>(crp.u32("the header"));
     maxTerminal = crp.u32("maxTerminal");
@@ -76,6 +76,8 @@ void RepairPost::load(char* base) {
     seqLength = crp.u32("m");
     origLength = static_cast<unsigned int>(crp.u64("n"));
     if (seqBits > 32) crp.fail("seqBits is " + std::to_string(seqBits) + ", above 32");
+    // ptrs holds values up to m in bitLength(m + 1) bits, at most 32.
+    if (seqLength == UINT32_MAX) crp.fail("m is too large");
     const unsigned int m = seqLength;
     const uint64_t seqWords = repair_packed::words(m, seqBits);
     crp.require(seqWords * 4 + (static_cast<uint64_t>(m) + 1) * 8, "the sequence");
@@ -87,12 +89,18 @@ void RepairPost::load(char* base) {
     crp.expectEnd();
     std::fprintf(stderr, "\n m vale = %u n vale = %u\n", m, origLength);
 
-    // 2. The dictionary: leaf symbols, then the shape as a rank stream.
+    // The dictionary: leaf symbols, then the shape as a rank stream.
     IndexFile cdict(named(base, "%s.cdict"));
     leafCount = cdict.u32("the leaf count");
     cdict.require(static_cast<uint64_t>(leafCount) * 4, "the leaves");
     leaves = new unsigned int[leafCount + 1];
     cdict.u32s(leaves, leafCount, "the leaves");
+    // The stream's length sizes its word array: check it against what the
+    // file holds before the stream constructor allocates.
+    const long shapeAt = std::ftell(cdict.stream());
+    const uint64_t shapeBits = cdict.u32("the shape bitmap");
+    cdict.require(4 + (shapeBits / 32 + 1) * 4, "the shape bitmap");
+    std::fseek(cdict.stream(), shapeAt, SEEK_SET);
     int code = 0;
     shapeRank = new BitRankW32Int(cdict.stream(), &code);
     if (code != 0 || shapeRank->length == 0)
@@ -100,7 +108,7 @@ void RepairPost::load(char* base) {
     cdict.expectEnd();
     const unsigned int P = shapeRank->length - 1;
 
-    // 3-5. Skip sums of every rule, packed into c_symb.
+    // Skip sums of every rule, packed into c_symb.
     repair_forest::RuleTable rules;
     const std::string problem = repair_forest::analyse(shapeRank->bitArray, P, leaves, leafCount,
                                                        maxTerminal, &rules);
@@ -138,7 +146,7 @@ void RepairPost::load(char* base) {
             crp.fail("offset_src disagrees with the expansion of symbol " + std::to_string(k));
     }
 
-    // 6. List boundaries, mapped from the gap sequence to the symbols.
+    // List boundaries, mapped from the gap sequence to the symbols.
     const std::string ptrName = named(base, "%s.ptr.ulongs");
     if (FILE* probe = std::fopen(ptrName.c_str(), "rb")) {
         std::fclose(probe);
@@ -176,7 +184,7 @@ void RepairPost::load(char* base) {
         if (offset_src[ptr2[i]] != srcPtrs[i])
             ptrFile.fail("list " + std::to_string(i + 1) + " does not begin on a symbol boundary");
 
-    // 7-8.
+    // Traces of the mapping; ptrs packed to the bit length of m + 1.
     std::fprintf(stderr, "\n offset_src[mi] = %lu, mi vale= %u, m value =%u*******************",
                  static_cast<unsigned long>(offset_src[k]), k, m);
     std::fprintf(stderr, "\n ptr2[nodes] = %u, ptr2[nodes+1]= %u*******************", ptr2[nodes],
@@ -192,7 +200,7 @@ void RepairPost::load(char* base) {
     std::fprintf(stderr, "\n ptr2[nodes] = %u", ptr2[nodes]);
     std::fprintf(stderr, "\n ptr2[nodes+1] = %u", ptr2[nodes + 1]);
 
-    // 9. Only the bare shape bitmap stays; its rank directory goes.
+    // Only the bare shape bitmap stays; its rank directory goes.
     unsigned int* shapeWords = shapeRank->bitArray;
     const bool owned = shapeRank->ownsArray;
     shapeRank->ownsArray = false;

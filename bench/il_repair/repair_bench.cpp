@@ -30,20 +30,31 @@ double seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// Nanoseconds per call of body(i), i < calls: the fastest of the timed
-// rounds (at least 5, and at least 0.3 s), after one untimed round.  The
-// minimum keeps the figure of a shared machine close to the undisturbed one.
-template <class Body>
-double nsPerCall(size_t calls, Body body) {
-    for (size_t i = 0; i < calls; ++i) body(i);
-    double best = 1e300;
+// Nanoseconds per call of a(i) and of b(i), i < calls: rounds of a and b
+// alternate (at least 5 of each, and at least 0.3 s), and each figure is
+// the fastest of its rounds, after one untimed round of each.  Alternating
+// gives both the same share of a shared machine's disturbances, and the
+// minimum keeps the figures close to undisturbed ones.
+template <class A, class B>
+std::pair<double, double> nsPerCall(size_t calls, A a, B b) {
+    for (size_t i = 0; i < calls; ++i) a(i), b(i);
+    double bestA = 1e300, bestB = 1e300;
     const auto start = Clock::now();
     for (int round = 0; round < 5 || seconds(start) < 0.3; ++round) {
-        const auto begin = Clock::now();
-        for (size_t i = 0; i < calls; ++i) body(i);
-        best = std::min(best, seconds(begin));
+        auto begin = Clock::now();
+        for (size_t i = 0; i < calls; ++i) a(i);
+        bestA = std::min(bestA, seconds(begin));
+        begin = Clock::now();
+        for (size_t i = 0; i < calls; ++i) b(i);
+        bestB = std::min(bestB, seconds(begin));
     }
-    return best * 1e9 / static_cast<double>(calls);
+    const double perCall = 1e9 / static_cast<double>(calls);
+    return {bestA * perCall, bestB * perCall};
+}
+
+template <class A>
+double nsPerCall(size_t calls, A a) {
+    return nsPerCall(calls, a, [](size_t) {}).first;
 }
 
 std::vector<unsigned int> merge(const std::vector<unsigned int>& a, const std::vector<unsigned int>& b) {
@@ -160,15 +171,15 @@ void run(Libraries& libs, const Corpus& corpus) {
                 std::printf("int2Skipping differs on %u %u\n", p.first, p.second);
                 std::exit(1);
             }
-        const double skip = nsPerCall(pairs.size(), [&](size_t i) {
-            unsigned int* r = nullptr;
-            unsigned int n = 0;
-            repair.intersect_2(index, pairs[i].first, pairs[i].second, &n, &r);
-            repair.freeResult(r);
-        });
-        const double mergeNs = nsPerCall(pairs.size(), [&](size_t i) {
-            decompressAndMerge(repair, index, pairs[i].first, pairs[i].second);
-        });
+        const auto [skip, mergeNs] = nsPerCall(
+            pairs.size(),
+            [&](size_t i) {
+                unsigned int* r = nullptr;
+                unsigned int n = 0;
+                repair.intersect_2(index, pairs[i].first, pairs[i].second, &n, &r);
+                repair.freeResult(r);
+            },
+            [&](size_t i) { decompressAndMerge(repair, index, pairs[i].first, pairs[i].second); });
         // The naive baseline re-extracts the long list per candidate: a few pairs only.
         repair.options(index, "int2=svs");
         const size_t svsPairs = std::min<size_t>(pairs.size(), ratio >= 100 ? 5 : 40);
@@ -204,13 +215,15 @@ void run(Libraries& libs, const Corpus& corpus) {
                 std::printf("intNSkipping differs\n");
                 std::exit(1);
             }
-        const double skip = nsPerCall(queries.size(), [&](size_t i) {
-            unsigned int* r = nullptr;
-            unsigned int n = 0;
-            repair.intersect_N(index, queries[i].data(), k, &n, &r);
-            repair.freeResult(r);
-        });
-        const double mergeNs = nsPerCall(queries.size(), [&](size_t i) { mergeAll(queries[i]); });
+        const auto [skip, mergeNs] = nsPerCall(
+            queries.size(),
+            [&](size_t i) {
+                unsigned int* r = nullptr;
+                unsigned int n = 0;
+                repair.intersect_N(index, queries[i].data(), k, &n, &r);
+                repair.freeResult(r);
+            },
+            [&](size_t i) { mergeAll(queries[i]); });
         std::printf("| %u | %zu | %.2f | %.2f | %.1fx |\n", k, queries.size(), skip / 1e3, mergeNs / 1e3,
                     mergeNs / skip);
     }
