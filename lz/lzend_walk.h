@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "succinct/deltacodes.h"
+#include "support/extractor/cached_deltacodes.h"
 
 // CopyStart(k, e, end) -> the position where the copy of phrase k starts;
 // phrase k starts at e + 1 and ends at `end`, or kEndUnknown.
@@ -19,7 +19,7 @@ class LZEndWalk {
 public:
     static constexpr unsigned int kEndUnknown = 0xFFFFFFFFu;
 
-    LZEndWalk(DeltaCodes& dc, const unsigned char* chars, int64_t& steps, CopyStart copyStart)
+    LZEndWalk(CachedDeltaCodes& dc, const unsigned char* chars, int64_t& steps, CopyStart copyStart)
         : dc(dc), chars(chars), steps(steps), copyStart(copyStart) {}
 
     // Writes T[a .. b], a <= b < n, with T[b] at buffer[pos] and T[a] at
@@ -71,7 +71,7 @@ public:
     }
 
 private:
-    DeltaCodes& dc;
+    CachedDeltaCodes& dc;
     const unsigned char* chars;
     int64_t& steps;
     CopyStart copyStart;

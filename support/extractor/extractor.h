@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "succinct/deltacodes.h"
+#include "support/extractor/cached_deltacodes.h"
 #include "succinct/packed_fields.h"
 #include "support/extractor/parse_error.h"
 
@@ -31,7 +31,8 @@ public:
     // missing, unreadable, of different record counts, with a phrase of
     // length 0, lengths adding up to 2^32 or more, or lengths that do not add
     // up to the size of the text file when it exists.  sizeBits starts as
-    // the bits of DC's arrays plus 8 per phrase for its trailing character.
+    // the bits of DC's arrays and guide plus 8 per phrase for its trailing
+    // character.
     Extractor(const char* fileName, unsigned int sampling);
     virtual ~Extractor();
     Extractor(const Extractor&) = delete;
@@ -71,7 +72,9 @@ public:
     // rank_select calls made by extractions since construction (or since the
     // caller last reset it).  64 bits: a long benchmark passes 2^31.
     int64_t steps;
-    DeltaCodes* DC;  // over lengths[0 .. z - 1]
+    // Over lengths[0 .. z - 1]; keeps recently decoded sample intervals for
+    // the extractions (support/extractor/cached_deltacodes.h).
+    CachedDeltaCodes* DC;
 
 protected:
     // Writes T[a .. b], a <= b < n, to buffer[0 .. b - a].
