@@ -82,7 +82,7 @@ public:
     size_t guideBytes() const { return guide.size() * sizeof(unsigned int); }
 
 private:
-    static constexpr unsigned int kKept = 8;
+    static constexpr unsigned int kKept = 2;
 
     // Sample interval `block`: the pieces block * sampling onwards, count of
     // them, covering the sums low + 1 .. high; the first `decoded` prefix
