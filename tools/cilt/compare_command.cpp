@@ -222,7 +222,8 @@ void run_compare(const CompareOptions& o, const CommonOptions& common) {
     std::vector<Query> pairs, multi;
     std::vector<uint64_t> pair_ref, multi_ref;
     split_log(queries, reference_answers(source, queries), pairs, pair_ref, multi, multi_ref);
-    std::fprintf(out(), "compare: %u lists, %llu postings, %llu documents; %zu 2-term and %zu N-term queries\n",
+    if (!o.json)
+        std::fprintf(out(), "compare: %u lists, %llu postings, %llu documents; %zu 2-term and %zu N-term queries\n",
                  source.lists(), static_cast<unsigned long long>(postings),
                  static_cast<unsigned long long>(source.documents), pairs.size(), multi.size());
 
