@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, everything the build, the tests and the benchmarks
-# need. Packages already present are skipped, so a second run is quick.
+# need, and any packages named as arguments. Packages already present are
+# skipped, so a second run is quick.
 set -euo pipefail
 
 packages=(
@@ -9,8 +10,9 @@ packages=(
   liblzma-dev libdivsufsort-dev
   xz-utils  # an outside LZMA encoder program for the byte-code library tests
   # benchmark-only baselines
-  libsdsl-dev libstreamvbyte-dev
+  libsdsl-dev libstreamvbyte-dev libroaring-dev
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
