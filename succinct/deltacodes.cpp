@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "succinct/packed_fields.h"
+
 namespace {
 
 inline unsigned int bitLength(unsigned int x) { return x == 0 ? 0 : 32 - __builtin_clz(x); }
@@ -44,26 +46,6 @@ inline unsigned int decodeAt(const unsigned int* stream, unsigned int* position)
     if (L > 1) value = ((peek32(stream, p + 2 * M - 1) >> 1) | 0x80000000u) >> (32 - L);
     *position = p + L + 2 * M - 2;
     return value;
-}
-
-// Packed fields of `width` bits (0..32), least significant bit first.
-inline unsigned int readField(const unsigned int* words, uint64_t bit, unsigned int width) {
-    if (width == 0) return 0;
-    const unsigned int off = unsigned(bit % 32);
-    const unsigned int* w = words + bit / 32;
-    uint64_t v = w[0] >> off;
-    if (off + width > 32) v |= uint64_t(w[1]) << (32 - off);
-    return unsigned(v & (0xFFFFFFFFu >> (32 - width)));
-}
-
-inline void writeField(unsigned int* words, uint64_t bit, unsigned int width, unsigned int value) {
-    if (width == 0) return;
-    const unsigned int off = unsigned(bit % 32);
-    unsigned int* w = words + bit / 32;
-    const uint64_t mask = uint64_t(0xFFFFFFFFu >> (32 - width)) << off;
-    const uint64_t field = (uint64_t(value) << off) & mask;
-    w[0] = (w[0] & ~unsigned(mask)) | unsigned(field);
-    if (off + width > 32) w[1] = (w[1] & ~unsigned(mask >> 32)) | unsigned(field >> 32);
 }
 
 const unsigned int kNone = 0xFFFFFFFFu;
@@ -126,8 +108,7 @@ void DeltaCodes::build(const unsigned int* values) {
     sampled_pointer_nints = unsigned((uint64_t(samples) * sampled_pointer_bits + 31) / 32);
     sampled_pointer = new unsigned int[sampled_pointer_nints]();
     for (unsigned int j = 0; j < samples; ++j)
-        writeField(sampled_pointer, uint64_t(j) * sampled_pointer_bits, sampled_pointer_bits,
-                   positions[j]);
+        packed::set(sampled_pointer, j, sampled_pointer_bits, positions[j]);
 }
 
 DeltaCodes::~DeltaCodes() {
@@ -153,7 +134,7 @@ unsigned int DeltaCodes::decodeDelta(unsigned int* stream, unsigned int* positio
 }
 
 unsigned int DeltaCodes::samplePosition(unsigned int j) const {
-    return readField(sampled_pointer, uint64_t(j) * sampled_pointer_bits, sampled_pointer_bits);
+    return packed::get(sampled_pointer, j, sampled_pointer_bits);
 }
 
 unsigned int DeltaCodes::select(unsigned int i) {
