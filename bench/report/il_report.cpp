@@ -43,9 +43,8 @@ using List = std::vector<uint32_t>;
 namespace {
 
 // An intersection option whose pass over the whole log would take longer
-// than this runs on the head of the log that fits (at least the probe).
-const double kPassBudgetSeconds = 1.5;
-const size_t kProbeQueries = 3;
+// than this (CPU seconds) runs on the head of the log that fits.
+const double kPassBudgetSeconds = 1.0;
 
 // Keeps the baselines' decoded values observable.
 volatile uint64_t decodedSink;
@@ -295,7 +294,7 @@ void measureIl(Context& ctx, const Method& method, const std::string& libdir, co
     std::string params = "filename=" + base + (method.params.empty() ? "" : "; " + method.params);
     void* index = nullptr;
     int code = 0;
-    double buildSeconds = report::secondsOf([&] { code = lib.build(source, c.words.size(), params.data(), &index); });
+    double buildSeconds = report::secondsWithChildrenOf([&] { code = lib.build(source, c.words.size(), params.data(), &index); });
     if (!method.sourceTakenOver) std::free(source);
     if (code != 0) {
         JsonLine(ctx.out, "il_error").put("collection", ctx.collection).put("method", method.label).put("error", lib.error(code));
@@ -340,9 +339,13 @@ void measureIl(Context& ctx, const Method& method, const std::string& libdir, co
             std::vector<std::vector<uint32_t>> queries = log;
             Checksum sum;
             int failure = 0;
-            auto pass = [&] {
+            // A pass over `queries`; with a deadline it stops once that much
+            // CPU time is spent and keeps only the queries it answered.
+            auto pass = [&](double deadline = 0) {
                 sum = Checksum();
-                for (const auto& q : queries) {
+                const double start = report::cpuNow();
+                for (size_t k = 0; k < queries.size(); ++k) {
+                    const auto& q = queries[k];
                     unsigned n = 0, *result = nullptr;
                     int rc = width == 2 ? lib.and2(index, q[0], q[1], &n, &result)
                                         : lib.andN(index, const_cast<unsigned*>(q.data()), width, &n, &result);
@@ -352,17 +355,18 @@ void measureIl(Context& ctx, const Method& method, const std::string& libdir, co
                     }
                     sum.add(result, n);
                     if (result) lib.releaseResult(result);
+                    if (deadline > 0 && report::cpuNow() - start > deadline) {
+                        queries.resize(k + 1);
+                        return;
+                    }
                 }
             };
             // Some options cost far more per query (a whole-list decode per
             // probe): they run on the head of the log that fits the budget.
-            queries.resize(std::min<size_t>(queries.size(), kProbeQueries));
-            double perQuery = report::secondsOf(pass) / queries.size();
+            pass(kPassBudgetSeconds);
             if (failure) continue;  // this option installs no function of this width
-            size_t fits = static_cast<size_t>(kPassBudgetSeconds / std::max(perQuery, 1e-9));
-            queries.assign(log.begin(), log.begin() + std::min(log.size(), std::max(fits, kProbeQueries)));
             Checksum reference = plain.run(queries);
-            auto [mine, base] = report::timedBeside(ctx.runs, pass, [&] { plain.run(queries); });
+            auto [mine, base] = report::timedBeside(ctx.runs, [&] { pass(); }, [&] { plain.run(queries); });
             writeAnd(ctx, method.label, label, width, queries.size(), mine, base, sum == reference);
         }
     }

@@ -7,6 +7,8 @@
 #define BENCH_REPORT_MEASURE_H
 
 #include <algorithm>
+#include <sys/resource.h>
+
 #include <ctime>
 #include <cstdio>
 #include <string>
@@ -36,11 +38,26 @@ inline double cpuNow() {
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
+// CPU seconds of the child processes waited for so far.
+inline double childrenCpuNow() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
 template <class F>
 double secondsOf(F&& f) {
     double start = cpuNow();
     f();
     return cpuNow() - start;
+}
+
+// The same, adding the CPU time of the processes f starts and waits for.
+template <class F>
+double secondsWithChildrenOf(F&& f) {
+    double start = cpuNow() + childrenCpuNow();
+    f();
+    return cpuNow() + childrenCpuNow() - start;
 }
 
 template <class F>

@@ -8,7 +8,6 @@
 // Usage: text_report WORKDIR OUT.jsonl RUNS NAME=FILE...
 // Each text gets the unique terminator the parsers need (a zero byte at
 // the end, none inside) and is written to WORKDIR/NAME.txt.
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,14 +44,9 @@ std::string readFile(const std::string& path) {
 
 // CPU seconds the shell command and its children take.
 double runShell(const std::string& command) {
-    rusage before{}, after{};
-    getrusage(RUSAGE_CHILDREN, &before);
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
-    getrusage(RUSAGE_CHILDREN, &after);
-    auto seconds = [](const rusage& u) {
-        return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-    };
-    return seconds(after) - seconds(before);
+    return report::secondsWithChildrenOf([&] {
+        if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+    });
 }
 
 long fileSize(const std::string& path) {
