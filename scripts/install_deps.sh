@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, everything the build, the tests and the benchmarks
-# need. Packages already present are skipped, so a second run is quick.
+# need, and any packages named as arguments. Packages already present are
+# skipped, so a second run is quick.
 set -euo pipefail
 
 packages=(
@@ -12,8 +13,9 @@ packages=(
   libcli11-dev nlohmann-json3-dev gnuplot-nox
   clang libclang-rt-14-dev  # the sanitizer build and the libFuzzer targets
   # benchmark-only baselines
-  libsdsl-dev libstreamvbyte-dev
+  libsdsl-dev libstreamvbyte-dev libroaring-dev
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
