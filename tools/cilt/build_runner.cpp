@@ -41,8 +41,8 @@ std::string build_parameters(Method method, const std::string& base, const std::
     if (method == Method::repair) {
         const std::string absent = RepairPrograms::missing();
         if (!absent.empty())
-            throw Failure("the repair method needs its build programs beside cilt in " + program_dir() +
-                          "; missing: " + absent);
+            throw Failure("the repair method is not available: its build programs are not installed beside cilt in " +
+                          program_dir() + " (missing: " + absent + ")");
         const char* keys[4] = {"path2convert", "path2build_bitmap", "path2build_index", "path2compress_dictionary"};
         for (int k = 0; k < 4; ++k)
             params += std::string("; ") + keys[k] + "=" +

@@ -1,6 +1,12 @@
 // cilt compare LISTS LOG: every available method, every search option set,
 // one table, answers checked against the source lists, a size plot.
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -30,7 +36,7 @@ struct CompareOptions {
     std::string log;
     std::string work;
     std::vector<std::string> methods;
-    double budget = 20;
+    double budget = 10;
     bool json = false;
 };
 
@@ -61,36 +67,111 @@ struct SetResult {
     std::string refusal;          // the library's message when it refused
 };
 
+// One record per query from the child that runs a set.
+struct QueryRecord {
+    double us;
+    uint64_t answer;
+};
+
+// Runs the queries in a child process that is killed when the time limit
+// passes: one query can take far longer than the limit (a set-versus-set
+// search that decodes the long list for every probe), and a library fault
+// then costs only this set.
 SetResult run_set(Index& index, const std::vector<Query>& queries, const std::vector<uint64_t>& reference,
-                  double budget) {
+                  double limit) {
     SetResult r;
     r.total = queries.size();
     if (queries.empty()) return r;
-    const LogRun run = run_query_log(index, queries, budget);
-    r.done = run.done;
-    r.refusal = run.failure;
-    double total = 0;
-    for (double us : run.pair_us) total += us;
-    for (double us : run.multi_us) total += us;
-    if (run.done) r.us_per_query = total / run.done;
-    for (size_t k = 0; k < run.done; ++k)
-        if (run.answers[k] != reference[k]) {
-            r.first_difference = k + 1;
-            break;
+    for (const Query& q : queries)
+        for (uint32_t id : q) index.length(id);
+    int channel[2];
+    if (pipe(channel) != 0) throw Failure("cannot create a pipe");
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) throw Failure("cannot fork");
+    if (child == 0) {
+        close(channel[0]);
+        LibraryCall call(std::string("the ") + index.library().name() + " library, running queries,");
+        for (const Query& q : queries) {
+            const auto before = Clock::now();
+            std::vector<uint32_t> answer;
+            try {
+                answer = index.intersect(q);
+            } catch (const Failure& refusal) {
+                const std::string text = refusal.what();
+                const QueryRecord mark{-1, text.size()};
+                if (write(channel[1], &mark, sizeof mark) != sizeof mark ||
+                    write(channel[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+                    _exit(1);
+                break;
+            }
+            Checksum one;
+            one.add(answer);
+            const QueryRecord record{std::chrono::duration<double, std::micro>(Clock::now() - before).count(), one.value};
+            if (write(channel[1], &record, sizeof record) != sizeof record) _exit(1);
         }
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    close(channel[1]);
+    const auto deadline = Clock::now() + std::chrono::duration<double>(limit > 0 ? limit : 1e9);
+    std::string bytes;
+    double total_us = 0;
+    bool refused = false;
+    for (;;) {
+        const double left = std::chrono::duration<double, std::milli>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        pollfd wait{channel[0], POLLIN, 0};
+        if (poll(&wait, 1, static_cast<int>(std::min(left, 1000.0)) + 1) <= 0) continue;
+        char buffer[4096];
+        const ssize_t got = read(channel[0], buffer, sizeof buffer);
+        if (got <= 0) break;
+        bytes.append(buffer, got);
+        // Consume whole records.
+        size_t used = 0;
+        while (bytes.size() - used >= sizeof(QueryRecord)) {
+            QueryRecord record;
+            std::memcpy(&record, bytes.data() + used, sizeof record);
+            if (record.us < 0) {
+                if (bytes.size() - used - sizeof record < record.answer) break;
+                r.refusal = bytes.substr(used + sizeof record, record.answer);
+                used = bytes.size();
+                refused = true;
+                break;
+            }
+            used += sizeof record;
+            if (!r.first_difference && record.answer != reference[r.done]) r.first_difference = r.done + 1;
+            total_us += record.us;
+            ++r.done;
+        }
+        bytes.erase(0, used);
+        if (refused) break;
+    }
+    close(channel[0]);
+    kill(child, SIGKILL);
+    int status;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (r.done < r.total && r.refusal.empty() && WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+        r.refusal = std::string("crashed with signal ") + strsignal(WTERMSIG(status));
+    if (r.done) r.us_per_query = total_us / r.done;
     return r;
 }
 
 std::string answers_text(const SetResult& r) {
     if (r.total == 0) return "";
-    if (!r.refusal.empty() && r.done == 0) {
-        // The library's message without the file prefix cilt adds.
-        const size_t cut = r.refusal.find("failed: ");
-        return "refused: " + (cut == std::string::npos ? r.refusal : r.refusal.substr(cut + 8));
-    }
+    if (r.refusal.find("(code 40)") != std::string::npos || r.refusal.find("(code 41)") != std::string::npos)
+        return "not set by these options";
+    // The library's message without the file prefix cilt adds.
+    const size_t cut = r.refusal.find("failed: ");
+    const std::string refusal = cut == std::string::npos ? r.refusal : r.refusal.substr(cut + 8);
+    if (!refusal.empty() && r.done == 0) return "refused: " + refusal;
     if (r.first_difference) return "DIFFER at query " + std::to_string(r.first_difference);
-    if (r.done < r.total) return "same " + std::to_string(r.done) + "/" + std::to_string(r.total) + " (time limit)";
-    return "same " + std::to_string(r.done) + "/" + std::to_string(r.total);
+    const std::string same = "same " + std::to_string(r.done) + "/" + std::to_string(r.total);
+    if (!refusal.empty()) return same + ", then " + refusal;
+    if (r.done == 0) return "none within the time limit";
+    if (r.done < r.total) return same + " (time limit)";
+    return same;
 }
 
 struct Row {
@@ -141,7 +222,8 @@ void run_compare(const CompareOptions& o, const CommonOptions& common) {
     std::vector<Query> pairs, multi;
     std::vector<uint64_t> pair_ref, multi_ref;
     split_log(queries, reference_answers(source, queries), pairs, pair_ref, multi, multi_ref);
-    std::fprintf(out(), "compare: %u lists, %llu postings, %llu documents; %zu 2-term and %zu N-term queries\n",
+    if (!o.json)
+        std::fprintf(out(), "compare: %u lists, %llu postings, %llu documents; %zu 2-term and %zu N-term queries\n",
                  source.lists(), static_cast<unsigned long long>(postings),
                  static_cast<unsigned long long>(source.documents), pairs.size(), multi.size());
 
@@ -211,7 +293,8 @@ void run_compare(const CompareOptions& o, const CommonOptions& common) {
         if (!r.note.empty()) continue;
         methods_run += r.first_of_method;
         all_same = all_same && r.decode_ok && !r.pairs.first_difference && !r.multi.first_difference;
-        any_partial = any_partial || r.pairs.done < r.pairs.total || r.multi.done < r.multi.total;
+        any_partial = any_partial || (r.pairs.refusal.empty() && r.pairs.done < r.pairs.total) ||
+                      (r.multi.refusal.empty() && r.multi.done < r.multi.total);
     }
     Checksum whole;
     for (uint64_t a : pair_ref) whole.value = (whole.value ^ a) * 0x100000001b3ull;

@@ -71,8 +71,8 @@ uint64_t file_size(const std::string& path) {
 
 void run_build(const BuildOptions& o, const CommonOptions& common) {
     const Method method = parse_method(o.method);
-    const std::string params = build_parameters(method, o.base, o.params);
     IlLibrary library(method);
+    const std::string params = build_parameters(method, o.base, o.params);
     const SourceLists source = read_source_lists(o.lists);
     start_trace_log(o.base + ".log", common.verbose, "build -m " + o.method + " " + o.base);
     const double seconds = build_and_save(library, source, o.base, params, "building " + o.base + " (" + o.method + ")");

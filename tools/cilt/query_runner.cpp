@@ -9,15 +9,13 @@
 
 namespace cilt {
 
-LogRun run_query_log(Index& index, const std::vector<Query>& queries, double budget_seconds) {
+LogRun run_query_log(Index& index, const std::vector<Query>& queries) {
     using Clock = std::chrono::steady_clock;
     LogRun run;
     for (const Query& q : queries)
         for (uint32_t id : q) index.length(id);  // every id checked before the first call
     LibraryCall call(std::string("the ") + index.library().name() + " library, running queries,");
-    const auto start = Clock::now();
     for (const Query& q : queries) {
-        if (budget_seconds > 0 && std::chrono::duration<double>(Clock::now() - start).count() > budget_seconds) break;
         const auto before = Clock::now();
         std::vector<uint32_t> answer;
         try {
@@ -28,9 +26,6 @@ LogRun run_query_log(Index& index, const std::vector<Query>& queries, double bud
         }
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - before).count();
         (q.size() == 2 ? run.pair_us : run.multi_us).push_back(us);
-        Checksum one;
-        one.add(answer);
-        run.answers.push_back(one.value);
         run.checksum.add(answer);
         run.results += answer.size();
         ++run.done;

@@ -15,17 +15,16 @@ namespace cilt {
 struct LogRun {
     std::vector<double> pair_us;   // time of each 2-term query, microseconds
     std::vector<double> multi_us;  // time of each query of more terms
-    std::vector<uint64_t> answers; // per query run: checksum of its answer
     Checksum checksum;             // over all answers, in log order
     uint64_t results = 0;          // documents in all answers
-    size_t done = 0;               // queries run (fewer than the log when the budget ran out)
+    size_t done = 0;               // queries answered
     std::string failure;           // the library's refusal, when a query failed
 };
 
 // Runs the queries in log order.  2-term queries go to intersect_2_il, longer
-// ones to intersect_N_il.  Stops after `budget_seconds` (0: no limit), or at
-// the first query the library refuses (its message in `failure`).
-LogRun run_query_log(Index& index, const std::vector<Query>& queries, double budget_seconds = 0);
+// ones to intersect_N_il.  Stops at the first query the library refuses (its
+// message in `failure`).
+LogRun run_query_log(Index& index, const std::vector<Query>& queries);
 
 struct Percentiles {
     size_t count = 0;
