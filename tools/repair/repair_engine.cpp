@@ -89,7 +89,6 @@ public:
         if (more > freeIds) extra += ((more - freeIds) / kChunk + 1) * kChunk * sizeof(Pair);
         return extra;
     }
-    uint64_t size() const { return live_; }
     // Bytes of a table sized for `count` pairs.
     static uint64_t bytesFor(uint64_t count) {
         return slotsFor(count) * sizeof(uint32_t) + (count / kChunk + 1) * kChunk * sizeof(Pair);
