@@ -1,4 +1,4 @@
-#include "support/permutation/static_bitsequence_brw32.h"
+#include "succinct/permutation_component/static_bitsequence_brw32.h"
 
 #include "succinct/bitrankw32int.h"
 

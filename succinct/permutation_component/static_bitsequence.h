@@ -1,6 +1,6 @@
 // A read-only bit sequence with rank, as the permutation component uses it.
-#ifndef SUPPORT_PERMUTATION_STATIC_BITSEQUENCE_H
-#define SUPPORT_PERMUTATION_STATIC_BITSEQUENCE_H
+#ifndef SUCCINCT_PERMUTATION_COMPONENT_STATIC_BITSEQUENCE_H
+#define SUCCINCT_PERMUTATION_COMPONENT_STATIC_BITSEQUENCE_H
 
 #include <cstdio>
 

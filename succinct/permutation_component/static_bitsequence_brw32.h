@@ -1,9 +1,9 @@
 // Bit sequence on BitRankW32Int: the bits are copied, and the sample rate is
 // the number of words per rank superblock.
-#ifndef SUPPORT_PERMUTATION_STATIC_BITSEQUENCE_BRW32_H
-#define SUPPORT_PERMUTATION_STATIC_BITSEQUENCE_BRW32_H
+#ifndef SUCCINCT_PERMUTATION_COMPONENT_STATIC_BITSEQUENCE_BRW32_H
+#define SUCCINCT_PERMUTATION_COMPONENT_STATIC_BITSEQUENCE_BRW32_H
 
-#include "support/permutation/static_bitsequence.h"
+#include "succinct/permutation_component/static_bitsequence.h"
 
 class BitRankW32Int;
 

@@ -4,8 +4,8 @@
 // of its cycle.  An inverse walks forward from j to the next mark, jumps back
 // to the previous one and walks forward to the predecessor of j: at most
 // t + 1 reads of pi.
-#ifndef SUPPORT_PERMUTATION_PERM_H
-#define SUPPORT_PERMUTATION_PERM_H
+#ifndef SUCCINCT_PERMUTATION_COMPONENT_PERM_H
+#define SUCCINCT_PERMUTATION_COMPONENT_PERM_H
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "support/permutation/perm.h"
+#include "succinct/permutation_component/perm.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "succinct/static_bitsequence_builder.h"
-#include "support/permutation/static_bitsequence_brw32.h"
+#include "succinct/permutation_component/static_bitsequence_brw32.h"
+#include "succinct/word_stream.h"
 
 namespace {
 
@@ -188,12 +189,12 @@ sperm loadPerm(FILE* stream) {
     unsigned int n = header[0], t = header[1], count = header[2];
     if (t == 0 || count > n) return rejectLoad(nullptr);
     sperm p = new permutation_record{nullptr, true, n, t, count, nullptr, nullptr};
-    // n comes from the stream: a damaged header may ask for more memory than
-    // there is, which must end in a refused load, not in an exception.
-    p->elements = new (std::nothrow) unsigned int[static_cast<size_t>(n) + 1];
-    p->shortcuts = new (std::nothrow) unsigned int[static_cast<size_t>(count) + 1];
-    if (!p->elements || !p->shortcuts) return rejectLoad(p);
-    if (!readWords(p->elements, n, stream) || !readWords(p->shortcuts, count, stream)) return rejectLoad(p);
+    // n and count come from the stream: the words are read only as far as
+    // the stream holds them, so a damaged header ends in a refused load, not
+    // in gigabytes allocated before the first read.
+    if (succinct_detail::readWords(stream, n, &p->elements) != 0 ||
+        succinct_detail::readWords(stream, count, &p->shortcuts) != 0)
+        return rejectLoad(p);
     p->marked = static_bitsequence_brw32::load(stream);
     if (!p->marked || p->marked->length() != n) return rejectLoad(p);
 
