@@ -31,6 +31,7 @@
 
 #include <cstdint>
 
+#include "il_repair/packed_array.h"
 #include "succinct/bitmapw32int.h"
 #include "succinct/bitrankw32int.h"
 #include "support/lzma/simple_sort.h" /* tsort_Rep, simplesortAsc_Rep */
@@ -122,9 +123,11 @@ private:
     // exactly its length and that maxLenPosting bounds it.
     void checkListLengths(const char* base);
 
-    unsigned int symbolAt(unsigned int i) const;     // entry i of seq
-    unsigned int skipSumAt(unsigned int p) const;    // entry p of c_symb
-    unsigned int ptrAt(unsigned int i) const;        // entry i of ptrs
+    // Entry i of seq, entry p of c_symb, entry i of ptrs: inline, as the
+    // walks read one or two of them per symbol.
+    unsigned int symbolAt(unsigned int i) const { return repair_packed::get(seq, i, seqBits); }
+    unsigned int skipSumAt(unsigned int p) const { return repair_packed::get(c_symb, p, csymbBits); }
+    unsigned int ptrAt(unsigned int i) const { return repair_packed::get(ptrs, i, ptrBits); }
     bool isRule(unsigned int s) const { return s > maxTerminal; }
 
     BitRankW32Int* bitmapListsRank;

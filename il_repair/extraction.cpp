@@ -47,14 +47,6 @@ unsigned int repair_bitmap_documents(const unsigned int* map, unsigned int nbits
     return n;
 }
 
-unsigned int RepairPost::symbolAt(unsigned int i) const { return repair_packed::get(seq, i, seqBits); }
-
-unsigned int RepairPost::skipSumAt(unsigned int p) const {
-    return repair_packed::get(c_symb, p, csymbBits);
-}
-
-unsigned int RepairPost::ptrAt(unsigned int i) const { return repair_packed::get(ptrs, i, ptrBits); }
-
 const unsigned int* RepairPost::bitmapOf(unsigned int L) {
     return bitmapPostings->bitmaps +
            static_cast<uint64_t>(bitmapListsRank->rank(L)) * bitmapPostings->wordsPerBitmap;

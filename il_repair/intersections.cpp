@@ -38,36 +38,44 @@ void RepairPost::skipWalk(unsigned int F, unsigned int k) {
     runningSum = 0;
     const unsigned int first = ptrAt(F - 1), last = ptrAt(F);
     if (first >= last || k == 0) return;
-    for (unsigned int i = first; i < last && candLo < k; ++i) {
+    // The walk keeps its state in locals, which the compiler can hold in
+    // registers, and hands it to the members only around a rule's search.
+    unsigned int* const c = cand;
+    uint64_t sum = 0;
+    unsigned int lo = 0, matches = 0;
+    for (unsigned int i = first; i < last && lo < k; ++i) {
         const unsigned int s = symbolAt(i);
-        const uint64_t prev = runningSum;
         if (!isRule(s)) {
-            runningSum = prev + s;
-            while (candLo < k && target(cand[candLo]) < runningSum) ++candLo;
-            candHi = candLo;
-            if (candLo == k) break;
-            if (target(cand[candLo]) == runningSum) {
-                cand[nMatches++] = cand[candLo];
-                ++candLo;
-                ++candHi;
+            sum += s;
+            while (lo < k && target(c[lo]) < sum) ++lo;
+            if (lo == k) break;
+            if (target(c[lo]) == sum) {
+                c[matches++] = c[lo];
+                ++lo;
             }
             continue;
         }
-        const uint64_t t = prev + skipSumAt(s - maxTerminal - 1);
-        const unsigned int c = cand[candLo];
-        if (t > target(c)) {
-            // The last candidate the rule can reach; at least cand[candLo].
-            candHi = candLo;
-            while (candHi < k && target(cand[candHi]) <= t) ++candHi;
-            --candHi;
-            const unsigned int reach = candHi;
+        const uint64_t t = sum + skipSumAt(s - maxTerminal - 1);
+        if (t > target(c[lo])) {
+            // The last candidate the rule can reach; at least c[lo].
+            unsigned int hi = lo;
+            while (hi < k && target(c[hi]) <= t) ++hi;
+            --hi;
+            runningSum = sum;
+            candLo = lo;
+            candHi = hi;
+            nMatches = matches;
             expandAndSearchSkipping(s);
-            candLo = candHi = reach + 1;
-        } else if (t == target(c)) {
-            cand[nMatches++] = c;  // the rule ends on the candidate
+            matches = nMatches;
+            lo = hi + 1;
+        } else if (t == target(c[lo])) {
+            c[matches++] = c[lo];  // the rule ends on the candidate
         }
-        runningSum = t;
+        sum = t;
     }
+    nMatches = matches;
+    candLo = candHi = lo;
+    runningSum = sum;
 }
 
 void RepairPost::expandAndSearchSkipping(unsigned int s) {

@@ -144,7 +144,12 @@ void run(Libraries& libs, const Corpus& corpus) {
                                      [&](size_t v, unsigned int id) { return v < corpus.lists[id].size(); });
         return std::vector<unsigned int>(first, last);
     };
-    const size_t bitmapThreshold = corpus.documents / 8;  // the converter's rule for lenBitmapDiv 1
+    // The converter's rule: lists longer than documents / (8 lenBitmapDiv)
+    // are bitmaps, none for lenBitmapDiv 0.
+    unsigned long lenBitmapDiv = 1;
+    const size_t key = extraParameters.find("lenBitmapDiv=");
+    if (key != std::string::npos) lenBitmapDiv = std::strtoul(extraParameters.c_str() + key + 13, nullptr, 10);
+    const size_t bitmapThreshold = lenBitmapDiv == 0 ? SIZE_MAX : corpus.documents / (8 * lenBitmapDiv);
     std::mt19937 rng(1);
 
     std::printf("\nTwo lists, short lists of 20 to 60 ids; microseconds per query\n\n"

@@ -35,6 +35,9 @@ struct Stop {
     unsigned int commandsRun;
 };
 
+// Cases print as their names in test output.
+void PrintTo(const Stop& c, std::ostream* os) { *os << c.name; }
+
 const Stop kStops[] = {
     {"NoParameters", "", "\n Path to **converter program** not provided: I cannot continue\n", true, 0},
     {"OnlyConverter", "filename=b path2convert=true",

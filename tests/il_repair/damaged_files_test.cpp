@@ -20,6 +20,9 @@ struct Damage {
     const char* message;  // expected in the output
 };
 
+// Cases print as their names in test output.
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
+
 // Offsets within the files.
 constexpr uint64_t kCrpSequence = 28;  // after the five 32-bit fields and n
 constexpr uint64_t kCdictLeaves = 4;

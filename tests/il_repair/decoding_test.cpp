@@ -20,6 +20,9 @@ struct Case {
     bool plain = false;  // no rules at all (P = 0)
 };
 
+// Cases print as their names in test output.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 WriterOptions options(unsigned int threshold, Layout layout, bool bitmapsInSequence = false,
                       unsigned int extraTerminals = 0) {
     WriterOptions o;

@@ -36,6 +36,9 @@ struct Collection {
     unsigned int seed, lists, universe, lenBitmapDiv;
 };
 
+// Cases print as their names in test output.
+void PrintTo(const Collection& c, std::ostream* os) { *os << c.name; }
+
 class EndToEnd : public ::testing::TestWithParam<Collection> {};
 
 TEST_P(EndToEnd, EveryOperationMatchesBruteForce) {

@@ -68,3 +68,17 @@ TEST(RepairPostLoading, SizesFollowTheirFormulas) {
 
 }  // namespace
 }  // namespace repair_test
+
+namespace repair_test {
+namespace {
+
+TEST(RecordSort, OrdersListsByLength) {
+    tsort_Rep records[] = {{30, 1}, {5, 2}, {30, 3}, {0, 4}, {5, 5}};
+    simplesortAsc_Rep(records, 5);
+    const unsigned int ids[] = {4, 2, 5, 1, 3};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(records[i].value, ids[i]) << i;
+    simplesortAsc_Rep(records, 0);
+}
+
+}  // namespace
+}  // namespace repair_test
