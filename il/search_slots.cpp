@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "il/interface.h"
 #include "il/parameters.h"
 #include "support/memory_bits.h"
 
@@ -99,6 +100,20 @@ int il_dispatch_intersect_N(const il_search_slots* slots, il_empty_slot_policy p
     }
     return finish_dispatch(
         [&] { return slots->defaultIntersectN(index, ids, count, n, result); }, n, result);
+}
+
+int il_check_list_ids(il_empty_slot_policy policy, unsigned int nlists, const unsigned int* ids,
+                      unsigned int count, unsigned int* n, unsigned int** result) {
+    for (unsigned int k = 0; k < count; ++k) {
+        if (ids[k] >= nlists) {
+            if (policy == IL_EMPTY_SLOT_CLEARS_RESULT) {
+                *n = 0;
+                *result = nullptr;
+            }
+            return IL_ERR_LIST_ID_RANGE;
+        }
+    }
+    return 0;
 }
 
 }  // extern "C"

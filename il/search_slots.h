@@ -50,6 +50,12 @@ int il_dispatch_intersect_N(const il_search_slots* slots, il_empty_slot_policy p
                             void* index, unsigned int* ids, unsigned int count, unsigned int* n,
                             unsigned int** result);
 
+/* The list-id check every intersection makes before its dispatch: 0 when
+ * all `count` ids are below nlists, else IL_ERR_LIST_ID_RANGE, with *n and
+ * *result treated as for an empty slot. */
+int il_check_list_ids(il_empty_slot_policy policy, unsigned int nlists, const unsigned int* ids,
+                      unsigned int count, unsigned int* n, unsigned int** result);
+
 #ifdef __cplusplus
 }
 #endif

@@ -21,9 +21,12 @@ typedef struct il_source_lists {
 } il_source_lists;
 
 /* Reads `words` words of `source`.  Returns 0 and fills *out; 1 when there
- * are fewer than two words; 31 when the lengths do not add up to `words`
- * (then, when report_incomplete is set, an error line goes to stderr).  On
- * an error *out is left untouched and nothing stays allocated. */
+ * are fewer than two words; 30 when a list is not strictly increasing or
+ * holds the id 2^32 - 1 (an error line naming the list goes to stderr); 31
+ * when the lengths do not add up to `words` (then, when report_incomplete is
+ * set, an error line goes to stderr).  The whole array is checked before
+ * anything is allocated.  On an error *out is left untouched and nothing
+ * stays allocated. */
 int il_read_source_lists(const unsigned int* source, unsigned long words,
                          int report_incomplete, il_source_lists* out);
 

@@ -23,10 +23,12 @@ struct RiceIndex {
 // What size_il counts for the handle record itself.
 constexpr unsigned long kHandleRecordBytes = 96;
 
-// Zero words kept after the gcs so the decoder may load 64-bit windows at
-// any position up to the end of the codes, and so a damaged code's unary
-// part always meets a zero bit.
-constexpr uint32_t kGcsPaddingWords = 2;
+// Zero words kept after the gcs so that a damaged code's unary part always
+// meets a zero bit and every 64-bit window stays inside the allocation: a
+// code starts before gcsBits, its field (at most 31 bits) and ones end in
+// the first padding bits at worst, and the second code of a run pair then
+// starts at most 64 bits past the codes, its window 8 bytes further.
+constexpr uint32_t kGcsPaddingWords = 4;
 
 // Allocates the gcs of `words` words plus the zeroed padding; the last code
 // word is cleared too.
@@ -42,5 +44,11 @@ void rice_free_index(RiceIndex* index);
 // bits, so a damaged index never leads outside the gcs.  `*end` (may be
 // NULL) receives the bit position after the last code read.
 uint32_t rice_decode_list(const RiceIndex* index, uint32_t id, uint32_t* out, uint64_t* end);
+
+// True when list `id`'s codes deliver exactly lenList[id] increasing ids,
+// none above maxPost - 1, and end inside the list's own bits.  Run by
+// load_il, so that no later query trusts a length or a code the file lies
+// about.
+bool rice_list_is_sound(const RiceIndex* index, uint32_t id);
 
 #endif

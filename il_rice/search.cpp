@@ -2,6 +2,7 @@
 // and merges plain arrays in place.
 #include <algorithm>
 
+#include "il/interface.h"
 #include "il/search_slots.h"
 #include "il_rice/il_rice.h"
 #include "il_rice/rice_index.h"
@@ -30,12 +31,19 @@ int setDefaultSearchOptions_il(void* index, char* options) {
 
 int intersect_2_il(void* index, unsigned int id1, unsigned int id2, unsigned int* n,
                    unsigned int** result) {
+    const unsigned int ids[] = {id1, id2};
+    if (const int code = il_check_list_ids(IL_EMPTY_SLOT_CLEARS_RESULT, as_index(index)->nlists,
+                                           ids, 2, n, result))
+        return code;
     return il_dispatch_intersect_2(&as_index(index)->slots, IL_EMPTY_SLOT_CLEARS_RESULT, index, id1,
                                    id2, n, result);
 }
 
 int intersect_N_il(void* index, unsigned int* ids, unsigned int count, unsigned int* n,
                    unsigned int** result) {
+    if (const int code = il_check_list_ids(IL_EMPTY_SLOT_CLEARS_RESULT, as_index(index)->nlists,
+                                           ids, count, n, result))
+        return code;
     return il_dispatch_intersect_N(&as_index(index)->slots, IL_EMPTY_SLOT_CLEARS_RESULT, index, ids,
                                    count, n, result);
 }
@@ -65,8 +73,11 @@ int merge_2_uncompressFst(void* index, unsigned int id1, unsigned int id2, unsig
                           unsigned int** result) {
     unsigned int *a, *b;
     unsigned int lenA, lenB;
-    extractList_il(index, id1, &a, &lenA);
-    extractList_il(index, id2, &b, &lenB);
+    if (const int code = extractList_il(index, id1, &a, &lenA)) return code;
+    if (const int code = extractList_il(index, id2, &b, &lenB)) {
+        Free(a);
+        return code;
+    }
     *result = intersect_aux(a, lenA, b, lenB, n);
     Free(b);
     return 0;
@@ -85,6 +96,9 @@ int merge_N_uncompressFst(void* index, unsigned int* ids, unsigned int count, un
                           unsigned int** result) {
     *n = 0;
     *result = nullptr;
+    const unsigned int nlists = as_index(index)->nlists;
+    for (unsigned int i = 0; i < count; ++i)
+        if (ids[i] >= nlists) return IL_ERR_LIST_ID_RANGE;
     if (count == 0) return 0;  // no list: nothing in common
     if (count == 1) {          // one list: all of it
         extractList_il(index, ids[0], result, n);

@@ -56,7 +56,9 @@ int maxSizePosting_il(void* index, unsigned int* maxlen) {
 }
 
 int lenlist(void* index, unsigned int id, unsigned int* len) {
-    *len = static_cast<const RiceIndex*>(index)->lenList[id];
+    const auto* ix = static_cast<const RiceIndex*>(index);
+    if (id >= ix->nlists) return IL_ERR_LIST_ID_RANGE;
+    *len = ix->lenList[id];
     return 0;
 }
 

@@ -70,15 +70,21 @@ T* allocate(uint64_t count) {
 }
 
 // What decoding relies on: parameters of at most 31, lists that start in
-// order inside the gcs, and lengths that fit the id range.
+// order inside the gcs, lengths that fit the id range, the size the lengths
+// give, and codes that deliver exactly those lengths.
 bool consistent(const RiceIndex* ix) {
     uint32_t previous = 0;
+    uint64_t ids = 0;
     for (uint32_t i = 0; i < ix->nlists; ++i) {
         if (ix->b_golomb[i] > 31 || ix->occs[i] < previous || ix->occs[i] > ix->gcsBits ||
             ix->lenList[i] > ix->maxPost)
             return false;
         previous = ix->occs[i];
+        ids += ix->lenList[i];
     }
+    if (ix->sizeUncompressed != 12ull * ix->nlists + 4 * ids) return false;
+    for (uint32_t i = 0; i < ix->nlists; ++i)
+        if (!rice_list_is_sound(ix, i)) return false;
     return true;
 }
 

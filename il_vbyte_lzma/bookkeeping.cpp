@@ -83,6 +83,7 @@ int maxSizePosting_il(void* index, unsigned int* maxlen) {
 }
 
 int lenlist(void* index, unsigned int id, unsigned int* len) {
+    if (!id_in_range(as_index(index), id)) return IL_ERR_LIST_ID_RANGE;
     *len = as_index(index)->lenList[id];
     return 0;
 }

@@ -28,22 +28,30 @@ unsigned char* ListCodes::release() {
     return buffer;
 }
 
-unsigned int decode_list(t_il* il, unsigned int id, unsigned int* out) {
-    ListCodes codes(il, id);
-    return byte_code::decode(codes.begin(), codes.end(), il->lenList[id], out);
+unsigned int ids_in(const t_il* il, unsigned int id, const ListCodes& codes) {
+    // Every number ends with the one byte of it below 128.
+    unsigned int numbers = 0;
+    for (const unsigned char* p = codes.begin(); p < codes.end(); ++p) numbers += *p < 128;
+    return numbers < il->lenList[id] ? numbers : il->lenList[id];
 }
 
 extern "C" {
 
 int extractList_il(void* index, unsigned int id, unsigned int** list, unsigned int* len) {
     t_il* il = as_index(index);
-    *list = static_cast<unsigned int*>(Malloc(sizeof(unsigned int) * il->lenList[id]));
-    *len = decode_list(il, id, *list);
+    if (!id_in_range(il, id)) return IL_ERR_LIST_ID_RANGE;
+    const ListCodes codes(il, id);
+    const unsigned int room = ids_in(il, id, codes);
+    *list = static_cast<unsigned int*>(Malloc(sizeof(unsigned int) * room));
+    *len = byte_code::decode(codes.begin(), codes.end(), room, *list);
     return 0;
 }
 
 int extractListNoMalloc_il(void* index, unsigned int id, unsigned int* list, unsigned int* len) {
-    *len = decode_list(as_index(index), id, list);
+    t_il* il = as_index(index);
+    if (!id_in_range(il, id)) return IL_ERR_LIST_ID_RANGE;
+    const ListCodes codes(il, id);
+    *len = byte_code::decode(codes.begin(), codes.end(), il->lenList[id], list);
     return 0;
 }
 

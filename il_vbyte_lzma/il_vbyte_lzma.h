@@ -57,6 +57,11 @@ typedef struct t_il {
     unsigned char* fsCodes;
     unsigned int fsCodesLength;
     unsigned int fsCodesId;
+    /* The list fsearchUnc last looked into, decoded once and kept until
+     * another list is asked for or free_il; uncList NULL when none. */
+    unsigned int* uncList;
+    unsigned int uncListLength;
+    unsigned int uncListId;
 } t_il;
 
 /* Work record of one list during the build's LZMA pass. */
@@ -112,7 +117,8 @@ int merge2_UINT_BCS(unsigned int* list, unsigned int listCount, unsigned int id,
 
 /* Membership of document x in list id: 1 or 0.  fsearchSeqMem goes on from
  * where the previous call stopped (reset by svs2), so successive calls ask
- * for increasing ids of one list; fsearchUnc decodes the whole list. */
+ * for increasing ids of one list; fsearchUnc looks x up in the whole list,
+ * decoded once and kept in the handle for the following calls. */
 int fsearchSeqMem(void* index, unsigned int id, unsigned int x);
 int fsearchUnc(void* index, unsigned int id, unsigned int x);
 

@@ -15,6 +15,8 @@ inline bool uses_lzma(const t_il* il, unsigned int id) {
     return il->usesLzma && (il->usesLzma[id / 32] >> (id % 32) & 1u);
 }
 
+inline bool id_in_range(const t_il* il, unsigned int id) { return id < il->nlists; }
+
 inline unsigned int lzma_words(unsigned int nlists) { return nlists / 32 + (nlists % 32 != 0); }
 
 // The largest list length, 0 without lists.

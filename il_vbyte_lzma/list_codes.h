@@ -25,7 +25,9 @@ private:
     unsigned char* decoded_ = nullptr;
 };
 
-// Decodes at most lenList[id] ids of list id into out; returns how many.
-unsigned int decode_list(t_il* il, unsigned int id, unsigned int* out);
+// The ids the codes hold, at most lenList[id]: what a result block for the
+// list needs.  Only a damaged LZMA form holds fewer than lenList[id], and
+// sizing by it keeps such a form from asking for memory it has no ids for.
+unsigned int ids_in(const t_il* il, unsigned int id, const ListCodes& codes);
 
 #endif

@@ -69,9 +69,10 @@ int merge2(void* index, unsigned int id1, unsigned int id2, unsigned int* n,
 int merge2ByteCodesLZMA(void* index, unsigned int id1, unsigned int id2, unsigned int* n,
                         unsigned int** result) {
     t_il* il = as_index(index);
+    if (!id_in_range(il, id1) || !id_in_range(il, id2)) return IL_ERR_LIST_ID_RANGE;
     const ListCodes codes1(il, id1);
     const ListCodes codes2(il, id2);
-    *result = new_result(il->lenList[id1]);
+    *result = new_result(ids_in(il, id1, codes1));
     *n = merge_streams(cursor_of(il, codes1, id1), cursor_of(il, codes2, id2), *result);
     return 0;
 }
@@ -93,6 +94,8 @@ int merge2_UINT_BCS(unsigned int* list, unsigned int listCount, unsigned int /*i
 int mergeN(void* index, unsigned int* ids, unsigned int k, unsigned int* n,
            unsigned int** result) {
     t_il* il = as_index(index);
+    for (unsigned int j = 0; j < k; ++j)
+        if (!id_in_range(il, ids[j])) return IL_ERR_LIST_ID_RANGE;
     if (k == 0) {
         *n = 0;
         *result = new_result(0);

@@ -26,6 +26,10 @@ int setDefaultSearchOptions_il(void* index, char* options) {
 
 int intersect_2_il(void* index, unsigned int id1, unsigned int id2, unsigned int* n,
                    unsigned int** result) {
+    const unsigned int ids[] = {id1, id2};
+    if (const int code = il_check_list_ids(IL_EMPTY_SLOT_LEAVES_RESULT, as_index(index)->nlists,
+                                           ids, 2, n, result))
+        return code;
     const il_search_slots slots = slots_of(as_index(index));
     return il_dispatch_intersect_2(&slots, IL_EMPTY_SLOT_LEAVES_RESULT, index, id1, id2, n,
                                    result);
@@ -33,6 +37,9 @@ int intersect_2_il(void* index, unsigned int id1, unsigned int id2, unsigned int
 
 int intersect_N_il(void* index, unsigned int* ids, unsigned int count, unsigned int* n,
                    unsigned int** result) {
+    if (const int code = il_check_list_ids(IL_EMPTY_SLOT_LEAVES_RESULT, as_index(index)->nlists,
+                                           ids, count, n, result))
+        return code;
     const il_search_slots slots = slots_of(as_index(index));
     return il_dispatch_intersect_N(&slots, IL_EMPTY_SLOT_LEAVES_RESULT, index, ids, count, n,
                                    result);

@@ -21,7 +21,6 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 namespace {
 
 constexpr int kWriteError = 21;
-constexpr int kOpenError = 23;
 constexpr int kReadError = 25;
 // More lists would overflow the 32-bit sizes of lenList and bcpos.
 constexpr unsigned int kMaxLists = (1u << 30) - 2;
@@ -53,15 +52,18 @@ bool read_all(int fd, void* data, unsigned long bytes) {
     return true;
 }
 
-// Creates the file afresh; a file that cannot be created ends the process.
+// An index file that cannot be created or opened ends the process.
+[[noreturn]] void cannot_open(const std::string& path) {
+    std::printf("Cannot open file %s\n", path.c_str());
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+// Creates the file afresh.
 int create_or_die(const std::string& path) {
     unlink(path.c_str());
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0770);
-    if (fd < 0) {
-        std::printf("Cannot open file %s\n", path.c_str());
-        std::fflush(stdout);
-        std::exit(1);
-    }
+    if (fd < 0) cannot_open(path);
     return fd;
 }
 
@@ -148,15 +150,20 @@ int save_il(void* index, char* filebase) {
     std::fprintf(stderr, "\nSaving structures to disk: %s.*\n", filebase);
     const std::string path = std::string(filebase) + ".il.vbyte.lzma";
     std::fprintf(stderr, "\tSaving Vector with lens for the list of each id: %s\n", path.c_str());
+    const std::string bcsPath = std::string(filebase) + ".bcs";
     int fd = create_or_die(path);
     bool ok = write_index_file(fd, il);
     ok = close(fd) == 0 && ok;
-    if (!ok) return kWriteError;
-
-    fd = create_or_die(std::string(filebase) + ".bcs");
-    ok = write_all(fd, il->bcs, il->bcsSize);
-    ok = close(fd) == 0 && ok;
-    return ok ? 0 : kWriteError;
+    if (ok) {
+        fd = create_or_die(bcsPath);
+        ok = write_all(fd, il->bcs, il->bcsSize);
+        ok = close(fd) == 0 && ok;
+    }
+    if (ok) return 0;
+    // A cut-short file must not stay behind looking like a saved index.
+    unlink(path.c_str());
+    unlink(bcsPath.c_str());
+    return kWriteError;
 }
 
 int load_il(char* filebase, void** index) {
@@ -164,10 +171,7 @@ int load_il(char* filebase, void** index) {
     std::fprintf(stderr, "\tLoading posting lists: %s\n", path.c_str());
     *index = nullptr;
     const int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) {
-        std::printf("Cannot open file %s\n", path.c_str());
-        return kOpenError;
-    }
+    if (fd < 0) cannot_open(path);
     struct stat info;
     t_il* il = new_index();
     const int code = fstat(fd, &info) != 0 ? kReadError
@@ -189,6 +193,7 @@ int free_il(void* index) {
     Free(il->bcs);
     Free(il->usesLzma);
     Free(il->fsCodes);
+    Free(il->uncList);
     if (il->lzma) freeLzmaStruct(il->lzma);
     Free(il);
     return 0;

@@ -47,6 +47,7 @@ int svs2(void* index, unsigned int id1, unsigned int id2, unsigned int* n,
          unsigned int** result) {
     t_il* il = as_index(index);
     if (!il->fsearch) return 42;
+    if (!id_in_range(il, id1) || !id_in_range(il, id2)) return IL_ERR_LIST_ID_RANGE;
     unsigned int shortId = id1, longId = id2;
     if (il->lenList[id2] < il->lenList[id1]) std::swap(shortId, longId);
 
@@ -84,12 +85,17 @@ int fsearchSeqMem(void* index, unsigned int id, unsigned int x) {
 }
 
 int fsearchUnc(void* index, unsigned int id, unsigned int x) {
-    unsigned int* list;
-    unsigned int len;
-    extractList_il(index, id, &list, &len);
-    const bool found = std::binary_search(list, list + len, x);
-    Free(list);
-    return found ? 1 : 0;
+    t_il* il = as_index(index);
+    if (!id_in_range(il, id)) return 0;
+    // Decoding the list for every probe would make one intersection cost
+    // (short length) x (long length); the decoded list is kept instead.
+    if (!il->uncList || il->uncListId != id) {
+        Free(il->uncList);
+        il->uncList = nullptr;
+        extractList_il(il, id, &il->uncList, &il->uncListLength);
+        il->uncListId = id;
+    }
+    return std::binary_search(il->uncList, il->uncList + il->uncListLength, x) ? 1 : 0;
 }
 
 }  // extern "C"

@@ -53,7 +53,7 @@ LZparser::LZparser(const char* fileName) : fileName(fileName) {
 
 LZparser::~LZparser() {
     // A parser destroyed without parsing would otherwise leak its streams.
-    close();
+    closeQuietly();
     std::free(text);
 }
 
@@ -66,19 +66,41 @@ unsigned int LZparser::getSigma() {
 }
 
 int LZparser::report(unsigned int source, unsigned int length, unsigned char trailing, unsigned int position) {
-    if (!writeWord(startFile, source)) return 0;
-    if (!writeWord(lenFile, length)) return 0;
-    if (std::fwrite(&trailing, 1, 1, charFile) != 1) return 0;
+    if (!writeWord(startFile, source)) writeFailed(".start");
+    if (!writeWord(lenFile, length)) writeFailed(".len");
+    if (std::fwrite(&trailing, 1, 1, charFile) != 1) writeFailed(".char");
     phrases++;
     totalBits += add_bits(position, length);
     return 1;
 }
 
 void LZparser::close() {
+    const char* failed = nullptr;
+    const char* const suffixes[] = {".start", ".len", ".char"};
+    FILE** const files[] = {&startFile, &lenFile, &charFile};
+    for (int k = 0; k < 3; ++k) {
+        if (*files[k] && std::fclose(*files[k]) != 0 && !failed) failed = suffixes[k];
+        *files[k] = nullptr;
+    }
+    if (failed) writeFailed(failed);
+}
+
+void LZparser::closeQuietly() {
     for (FILE** f : {&startFile, &lenFile, &charFile}) {
         if (*f) std::fclose(*f);
         *f = nullptr;
     }
+}
+
+void LZparser::writeFailed(const char* suffix) {
+    closeQuietly();
+    char name[2048];
+    for (const char* s : {".start", ".len", ".char"}) {
+        std::snprintf(name, sizeof name, "%s%s", fileName, s);
+        std::remove(name);
+    }
+    std::snprintf(name, sizeof name, "%s%s", fileName, suffix);
+    lzFatal("Error: cannot write the parse file %s\n", name);
 }
 
 unsigned int LZparser::log(unsigned int value) {

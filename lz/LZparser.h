@@ -27,16 +27,25 @@ public:
 
     // Counts the distinct byte values of the text.
     unsigned int getSigma();
-    // Appends one phrase starting at text position `position`.  Returns 1, or
-    // 0 at the first failed write (then phrases and totalBits stay as they were).
+    // Appends one phrase starting at text position `position` and returns 1.
+    // A failed write (a full disk) must not leave a parse that looks whole:
+    // the three parse files are removed and the process ends with a message
+    // naming the file and status 1.
     int report(unsigned int source, unsigned int length, unsigned char trailing, unsigned int position);
-    // Closes the parse files (again: no effect).
+    // Closes the parse files (again: no effect).  A failed close (data that
+    // could not be flushed) ends the process as a failed write does.
     void close();
     // Number of right shifts that bring value to 0.
     static unsigned int log(unsigned int value);
 
     // Longest accepted input name: room is kept for ".start" and the NUL.
     static constexpr unsigned int MAX_NAME = 2041;
+
+private:
+    [[noreturn]] void writeFailed(const char* suffix);
+    void closeQuietly();
+
+public:
 
     int totalBits;
     const char* fileName;

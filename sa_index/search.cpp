@@ -18,7 +18,7 @@ const sa_index_t& record_of(void* index) { return *static_cast<const sa_index_t*
 // pattern is smaller), positive when it is greater.
 int compare_suffix(const sa_index_t& index, unsigned long s, const unsigned char* pattern,
                    unsigned long m) {
-    const unsigned long tail = index.n - s;
+    const unsigned long tail = s < index.n ? index.n - s : 0;
     const unsigned long common = m < tail ? m : tail;
     const int order = common > 0 ? std::memcmp(index.text + s, pattern, common) : 0;
     if (order != 0) return order;
@@ -140,12 +140,16 @@ int display(void* index, const unsigned char* pattern, unsigned long m, unsigned
     Block<unsigned char> text(allocate<unsigned char>(stride * found));
     if (!used || !text) return 1;
 
+    const unsigned long n = record.n;
     for (unsigned long j = 0; j < found; ++j) {
-        const unsigned long p = positions.get()[j];
-        // A match ends inside the text (p + m <= n); context is cut at both edges.
+        // A match ends inside the text; context is cut at both edges.  The
+        // bounds hold on their own even for entries that do not (a damaged
+        // suffix array): no sum here can pass n.
+        const unsigned long p = positions.get()[j] < n ? positions.get()[j] : n;
+        const unsigned long matchEnd = m <= n - p ? p + m : n;
         const unsigned long from = numc >= p ? 0 : p - numc;
-        const unsigned long after = record.n - (p + m);
-        const unsigned long end = p + m + (numc < after ? numc : after);
+        const unsigned long after = n - matchEnd;
+        const unsigned long end = matchEnd + (numc < after ? numc : after);
         std::memcpy(text.get() + j * stride, record.text + from, end - from);
         used.get()[j] = end - from;
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "sa_index/SAu.h"
 #include "sa_index/blocks.h"
@@ -21,6 +22,16 @@ namespace {
 
 std::string index_file(const char* name) { return std::string(name) + ".sa"; }
 
+// Every value below n exactly once.
+bool is_permutation(const unsigned long* values, unsigned long n) {
+    std::vector<bool> seen(n);
+    for (unsigned long j = 0; j < n; ++j) {
+        if (values[j] >= n || seen[values[j]]) return false;
+        seen[values[j]] = true;
+    }
+    return true;
+}
+
 bool file_size(std::FILE* file, unsigned long* size) {
     struct stat info;
     if (fstat(fileno(file), &info) != 0 || info.st_size < 0) return false;
@@ -28,9 +39,11 @@ bool file_size(std::FILE* file, unsigned long* size) {
     return true;
 }
 
-// Reads name + ".sa" into *n and a new *sa.  The file's length must be
-// exactly that of n entries and every entry a position of the text, so that
-// a damaged file cannot send a query outside the text.
+// Reads name + ".sa" into *n and a new *sa: exactly n entries, whatever
+// follows them.  n is checked against the file's length before anything is
+// allocated by it, and the entries must form a permutation of 0 .. n - 1, so
+// that a damaged file can neither ask for absurd memory nor send a query
+// outside the text.
 int read_suffix_array(const char* name, unsigned long* n, Block<unsigned long>* sa) {
     File file(std::fopen(index_file(name).c_str(), "r"));
     if (!file) return 23;
@@ -38,28 +51,27 @@ int read_suffix_array(const char* name, unsigned long* n, Block<unsigned long>* 
     unsigned long bytes = 0;
     if (std::fread(&length, sizeof length, 1, file.get()) != 1) return 25;
     if (!file_size(file.get(), &bytes) || bytes < sizeof length ||
-        (bytes - sizeof length) / sizeof length != length ||
-        (bytes - sizeof length) % sizeof length != 0)
+        (bytes - sizeof length) / sizeof length < length)
         return 25;
     Block<unsigned long> entries(allocate<unsigned long>(length));
     if (!entries) return 1;
     if (std::fread(entries.get(), sizeof length, length, file.get()) != length) return 25;
-    for (unsigned long j = 0; j < length; ++j)
-        if (entries.get()[j] >= length) return 25;
+    if (!is_permutation(entries.get(), length)) return 25;
     if (std::fclose(file.release()) != 0) return 26;
     *n = length;
     *sa = std::move(entries);
     return 0;
 }
 
-// Reads the n bytes of the text file `name` into a new *text.
+// Reads the first n bytes of the text file `name` into a new *text.  A
+// longer file is taken as it is (its tail is never looked at); a shorter one
+// cannot be the text the index was built on.
 int read_text(const char* name, unsigned long n, Block<unsigned char>* text) {
     File file(std::fopen(name, "r"));
     if (!file) return 24;
     unsigned long bytes = 0;
     if (!file_size(file.get(), &bytes)) return 24;
-    // A text of another length than the index was not what it was built on.
-    if (bytes != n) return 27;
+    if (bytes < n) return 27;
     Block<unsigned char> contents(allocate<unsigned char>(n));
     if (!contents) return 1;
     if (std::fread(contents.get(), 1, n, file.get()) != n) return 27;
@@ -74,13 +86,17 @@ extern "C" {
 
 int save_index(void* index, const char* name) {
     const auto* record = static_cast<const sa_index_t*>(index);
-    File file(std::fopen(index_file(name).c_str(), "w"));
+    const std::string path = index_file(name);
+    File file(std::fopen(path.c_str(), "w"));
     if (!file) return 20;
+    int code = 0;
     if (std::fwrite(&record->n, sizeof record->n, 1, file.get()) != 1 ||
         std::fwrite(record->sa, sizeof *record->sa, record->n, file.get()) != record->n)
-        return 21;
-    if (std::fclose(file.release()) != 0) return 22;
-    return 0;
+        code = 21;
+    if (std::fclose(file.release()) != 0 && code == 0) code = 22;
+    // A cut-short file must not stay behind looking like a saved index.
+    if (code != 0) std::remove(path.c_str());
+    return code;
 }
 
 int load_index(const char* name, void** index) {

@@ -23,7 +23,8 @@ unsigned int BitMapW32Int::SpaceRequirementInBits() { return ownsArray ? length 
 int BitMapW32Int::save(FILE* stream) {
     if (stream == nullptr) return 20;
     if (fwrite(&length, sizeof length, 1, stream) != 1 ||
-        !succinct_detail::writeWords(stream, bitArray, succinct_detail::wordsForBits(length)))
+        !succinct_detail::writeWords(stream, bitArray, succinct_detail::wordsForBits(length)) ||
+        !succinct_detail::flushed(stream))
         return 21;
     return 0;
 }

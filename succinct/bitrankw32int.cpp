@@ -132,7 +132,8 @@ int BitRankW32Int::save(FILE* stream) {
     if (fwrite(&length, sizeof length, 1, stream) != 1 ||
         fwrite(&factor, sizeof factor, 1, stream) != 1 ||
         !succinct_detail::writeWords(stream, bitArray, wordCount) ||
-        fwrite(superblockRanks, sizeof *superblockRanks, entries, stream) != entries)
+        fwrite(superblockRanks, sizeof *superblockRanks, entries, stream) != entries ||
+        !succinct_detail::flushed(stream))
         return 21;
     return 0;
 }
@@ -150,12 +151,13 @@ int BitRankW32Int::load(FILE* stream) {
     if (code != 0) return code;
     const unsigned int words = succinct_detail::wordsForBits(n);
     const unsigned int entries = n / (32 * f) + 1;
-    unsigned int* newRanks = new (std::nothrow) unsigned int[entries];
-    if (newRanks == nullptr) {
+    unsigned int* newRanks = nullptr;
+    const int directory = succinct_detail::readWords(stream, entries, &newRanks);
+    if (directory == 1) {
         delete[] newWords;
         return 1;
     }
-    bool sound = fread(newRanks, sizeof *newRanks, entries, stream) == entries && newRanks[0] == 0;
+    bool sound = directory == 0 && newRanks[0] == 0;
     // rank and select trust the directory, so it must agree with the words.
     for (unsigned int k = 1; sound && k < entries; ++k)
         sound = newRanks[k] == newRanks[k - 1] + countWords(newWords, words, (k - 1) * f, f);

@@ -3,7 +3,7 @@
 #ifndef SUCCINCT_STATIC_BITSEQUENCE_BUILDER_H
 #define SUCCINCT_STATIC_BITSEQUENCE_BUILDER_H
 
-#include "support/permutation/static_bitsequence.h"
+#include "succinct/permutation_component/static_bitsequence.h"
 
 class static_bitsequence_builder {
 public:

@@ -6,13 +6,13 @@ static_permutation_mrrr::static_permutation_mrrr(unsigned int* elements, unsigne
 
 static_permutation_mrrr::~static_permutation_mrrr() { destroyPerm(permutation); }
 
-unsigned int static_permutation_mrrr::pi(unsigned int i) const { return getelemPerm(permutation, i); }
+unsigned int static_permutation_mrrr::pi(unsigned int i) { return getelemPerm(permutation, i); }
 
-unsigned int static_permutation_mrrr::rev_pi(unsigned int j) const { return inversePerm(permutation, j); }
+unsigned int static_permutation_mrrr::rev_pi(unsigned int j) { return inversePerm(permutation, j); }
 
-unsigned int static_permutation_mrrr::size() const { return sizeofPerm(permutation) + 8; }
+unsigned int static_permutation_mrrr::size() { return sizeofPerm(permutation) + 8; }
 
-int static_permutation_mrrr::save(FILE* stream) const {
+int static_permutation_mrrr::save(FILE* stream) {
     unsigned int tag = TYPE_TAG;
     if (!stream || std::fwrite(&tag, sizeof tag, 1, stream) != 1) return 1;
     return savePerm(permutation, stream);

@@ -7,7 +7,7 @@
 
 #include "succinct/static_bitsequence_builder.h"
 #include "succinct/static_permutation.h"
-#include "support/permutation/perm.h"
+#include "succinct/permutation_component/perm.h"
 
 class static_permutation_mrrr : public static_permutation {
 public:
@@ -23,12 +23,12 @@ public:
     static_permutation_mrrr(const static_permutation_mrrr&) = delete;
     static_permutation_mrrr& operator=(const static_permutation_mrrr&) = delete;
 
-    unsigned int pi(unsigned int i) const override;
-    unsigned int rev_pi(unsigned int j) const override;
+    unsigned int pi(unsigned int i) override;
+    unsigned int rev_pi(unsigned int j) override;
     // sizeofPerm + 8.
-    unsigned int size() const override;
+    unsigned int size() override;
     // 1 when the tag cannot be written, otherwise what savePerm returns.
-    int save(FILE* stream) const override;
+    int save(FILE* stream) override;
     // Null when the tag is missing or not 2 (nothing more is read then), or
     // when the representation is incomplete or inconsistent.
     static static_permutation_mrrr* load(FILE* stream);

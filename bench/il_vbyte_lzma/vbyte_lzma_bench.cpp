@@ -1,6 +1,7 @@
 // Byte-coded inverted lists on a synthetic collection (Zipf-like list
 // lengths, uniformly spread documents): decode throughput of plain and
-// LZMA-stored lists, merge2 / svs2 / mergeN times per query, and bits per
+// LZMA-stored lists, merge2 / svs2 (with fsearch seqM and unc) / mergeN times
+// per query, and bits per
 // posting, against streamvbyte on the same lists.
 //
 // Two indexes are built once (each build waits 5 s for its LZMA workers):
@@ -187,6 +188,7 @@ void Intersect2(benchmark::State& state, const char* options) {
 }
 BENCHMARK_CAPTURE(Intersect2, merge, "int2=merge")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Intersect2, svs_seqM, "int2=svs fsearch=seqM")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Intersect2, svs_unc, "int2=svs fsearch=unc")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void IntersectN(benchmark::State& state) {
     per_query(state, "intn=merge", [](void* index, unsigned int q, unsigned int* n, unsigned int** r) {

@@ -80,4 +80,23 @@ TEST(SourceLists, LengthsThatDoNotAddUpGiveCode31) {
     }
 }
 
+// Lists the coders cannot take are refused before anything is allocated,
+// with a line naming the list, whatever the report flag.
+TEST(SourceLists, ListsNotStrictlyIncreasingGiveCode30) {
+    const std::vector<std::vector<unsigned>> arrays = {
+        {1, 10, 3, 4, 4, 9},           // a duplicated id
+        {2, 10, 1, 3, 2, 7, 5},        // out of order in the second list
+        {1, 10, 2, 4, 0xffffffffu},    // the id whose internal value wraps to 0
+        {2, 10, 3, 1, 2, 1, 5},        // first list shorter than its length: the
+                                       // next length is read as an id
+        {1, 0xffffffffu, 2, 9, 8, 7},  // out of order and an incomplete array
+    };
+    for (const auto& words : arrays) {
+        Read r = read(words, 0);
+        EXPECT_EQ(r.code, 30);
+        EXPECT_EQ(r.lists.numLists, 12345u);
+        EXPECT_NE(r.output.err.find("is out of order or out of range"), std::string::npos);
+    }
+}
+
 }  // namespace

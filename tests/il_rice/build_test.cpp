@@ -62,6 +62,10 @@ TEST(Build, RejectedSourceReturnsTheReadersCodeAndNoHandle) {
         {{2, 10, 1, 4}, 31, true},            // second list missing
         {{1, 10, 1, 4, 5}, 31, true},         // a word too many
         {{1, 10, 0xFFFFFFFFu, 4}, 31, true},  // a length past the end
+        {{1, 10, 3, 4, 4, 9}, 30, false},     // a duplicated id
+        {{1, 10, 3, 4, 2, 9}, 30, false},     // ids out of order
+        {{1, 10, 2, 4, 0xFFFFFFFFu}, 30, false},  // an id with no internal value
+        {{2, 10, 3, 1, 2, 1, 5}, 30, false},  // a list shorter than its length
     };
     for (const Case& c : cases) {
         auto* source = static_cast<unsigned*>(Malloc(c.words.size() * sizeof(unsigned)));

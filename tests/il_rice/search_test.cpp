@@ -205,6 +205,30 @@ TEST_F(SearchOptions, EachKeyFillsOnlyItsSlot) {
     EXPECT_EQ(ids, (std::vector<unsigned>{2, 3}));
 }
 
+// Ids at or above the number of lists (3 here) are refused by every query
+// that takes one, before any list is touched.
+TEST_F(SearchOptions, ListIdsOutOfRangeGiveCode32) {
+    set_options_quietly(index_.get(), "int2=merge;intn=merge");
+    std::vector<unsigned> ids;
+    for (unsigned bad : {3u, 999999u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(bad);
+        unsigned len = 77, buffer[4];
+        unsigned* list = reinterpret_cast<unsigned*>(1);
+        EXPECT_EQ(lenlist(index_.get(), bad, &len), IL_ERR_LIST_ID_RANGE);
+        EXPECT_EQ(len, 77u);
+        EXPECT_EQ(extractList_il(index_.get(), bad, &list, &len), IL_ERR_LIST_ID_RANGE);
+        EXPECT_EQ(list, reinterpret_cast<unsigned*>(1));
+        EXPECT_EQ(extractListNoMalloc_il(index_.get(), bad, buffer, &len), IL_ERR_LIST_ID_RANGE);
+        EXPECT_EQ(intersect2(bad, 0, &ids), IL_ERR_LIST_ID_RANGE);
+        EXPECT_EQ(intersect2(0, bad, &ids), IL_ERR_LIST_ID_RANGE);
+        EXPECT_EQ(intersectN({0, 1, bad}, &ids), IL_ERR_LIST_ID_RANGE);
+        EXPECT_EQ(mergeN(index_.get(), std::vector<unsigned>{bad}.data(), 1, &len, &list),
+                  IL_ERR_LIST_ID_RANGE);
+        EXPECT_EQ(merge2(index_.get(), 0, bad, &len, &list), IL_ERR_LIST_ID_RANGE);
+    }
+    EXPECT_STREQ(error_il(IL_ERR_LIST_ID_RANGE), "List id out of range");
+}
+
 TEST_F(SearchOptions, CountsBelowTwoAndDisjointLists) {
     std::vector<unsigned> ids;
     set_options_quietly(index_.get(), "int2=merge;intn=merge");

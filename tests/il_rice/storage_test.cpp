@@ -128,20 +128,56 @@ TEST_F(DamagedFile, InconsistentCountsAreRejected) {
     expect_rejected(bad_parameter, "a parameter above 31");
 }
 
-TEST_F(DamagedFile, DamagedCodesDecodeWithinTheirArrays) {
+TEST_F(DamagedFile, CodesThatDisagreeWithTheLengthsAreRejected) {
     // Every code bit set: unary parts run to the end of the codes.
-    std::string bytes = good_;
-    std::memset(&bytes[60], 0xFF, 4);
-    write_bytes("ones.il.rice", bytes);
-    void* handle = nullptr;
-    ASSERT_EQ(load_code("ones", &handle), 0);
-    Index index(handle);
-    for (unsigned id = 0; id < kSmall.size(); ++id) {
-        unsigned len = 0;
-        EXPECT_LE(extract(index.get(), id).size(), kSmall[id].size());
-        std::vector<unsigned> room(kSmall[id].size() + 1, 0xABCDu);
-        extractListNoMalloc_il(index.get(), id, room.data(), &len);
-        EXPECT_EQ(room.back(), 0xABCDu) << "wrote past the list's room, list " << id;
+    std::string ones = good_;
+    std::memset(&ones[60], 0xFF, 4);
+    expect_rejected(ones, "every code bit set");
+    std::string zeros = good_;
+    std::memset(&zeros[60], 0, 4);
+    expect_rejected(zeros, "every code bit clear");
+    expect_rejected(with_u32(16, 0), "sizeUncompressed disagreeing with the lengths");
+}
+
+// A one-list file: maxPost, nlists 1, lenList, sizeUncompressed (as the
+// lengths give it), gcsBits, gcsSize, occs, b, then the gcs words.
+std::string one_list_file(uint32_t maxPost, uint32_t length, uint32_t gcsBits, uint32_t occ,
+                          uint8_t b, const std::vector<uint32_t>& gcs) {
+    std::string f;
+    auto u32 = [&](uint32_t v) { f.append(reinterpret_cast<const char*>(&v), 4); };
+    u32(maxPost);
+    u32(1);
+    u32(length);
+    const uint64_t size = 12 + 4ull * length;
+    f.append(reinterpret_cast<const char*>(&size), 8);
+    u32(gcsBits);
+    u32(static_cast<uint32_t>(gcs.size()));
+    u32(occ);
+    f += static_cast<char>(b);
+    for (uint32_t w : gcs) u32(w);
+    return f;
+}
+
+// Inputs that once made loading or extraction read past the gcs or ask for
+// gigabytes; each must be refused at load, reading only inside the file's
+// arrays (the sanitizer build checks the reads).
+TEST(DamagedCodes, MinimalFilesAreRefusedAtLoad) {
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        // A run pair whose first code starts one bit before the end of the
+        // codes: the second code's window started 63 bits past them.
+        {"run pair at the end of the codes", one_list_file(100, 2, 32, 31, 31, {0})},
+        // 1.47 billion ids announced by 4 bytes of codes (and a maxPost that
+        // allows them): extraction would have allocated 5.9 GB.
+        {"huge length, few codes", one_list_file(0xFFFFFFFFu, 1470000000u, 32, 0, 3, {0x12345678})},
+    };
+    for (const auto& c : cases) {
+        write_bytes("minimal.il.rice", c.file);
+        void* handle = reinterpret_cast<void*>(1);
+        EXPECT_EQ(load_code("minimal", &handle), 25) << c.what;
+        EXPECT_EQ(handle, nullptr) << c.what;
     }
 }
 

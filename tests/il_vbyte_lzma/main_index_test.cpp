@@ -2,6 +2,7 @@
 // back from its files: every answer must agree with a brute-force one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,43 @@ TEST_P(MainIndex, SvsProbesTheLongerListOrTheSecondOfTwoEqualOnes) {
             EXPECT_EQ(probes[k].first, probed);
             EXPECT_EQ(probes[k].second, c.lists[other][k]);
         }
+    }
+}
+
+// Ids at or above the number of lists are refused by every query that
+// takes one, whatever intersection is installed.
+TEST_P(MainIndex, ListIdsOutOfRangeGiveCode32) {
+    for (const char* options : {"int2=merge;intn=merge", "int2=svs;fsearch=unc", "int2=svs;fsearch=seqM"}) {
+        set_options(options);
+        for (unsigned int bad : {lists(), 999999u, 0xFFFFFFFFu}) {
+            SCOPED_TRACE(std::string(options) + " id " + std::to_string(bad));
+            unsigned int len = 77, buffer[4];
+            unsigned int* list = reinterpret_cast<unsigned int*>(&len);
+            EXPECT_EQ(lenlist(index(), bad, &len), IL_ERR_LIST_ID_RANGE);
+            EXPECT_EQ(len, 77u);
+            EXPECT_EQ(extractList_il(index(), bad, &list, &len), IL_ERR_LIST_ID_RANGE);
+            EXPECT_EQ(extractListNoMalloc_il(index(), bad, buffer, &len), IL_ERR_LIST_ID_RANGE);
+            EXPECT_EQ(intersect_2_il(index(), bad, 0, &len, &list), IL_ERR_LIST_ID_RANGE);
+            EXPECT_EQ(intersect_2_il(index(), 0, bad, &len, &list), IL_ERR_LIST_ID_RANGE);
+            unsigned int ids[] = {0, bad};
+            EXPECT_EQ(intersect_N_il(index(), ids, 2, &len, &list), IL_ERR_LIST_ID_RANGE);
+            EXPECT_EQ(mergeN(index(), ids, 2, &len, &list), IL_ERR_LIST_ID_RANGE);
+            EXPECT_EQ(fsearchUnc(index(), bad, 0), 0);
+            EXPECT_EQ(list, reinterpret_cast<unsigned int*>(&len));  // nothing handed out
+        }
+    }
+}
+
+// fsearchUnc keeps the list it decoded: probes into two lists in turn, and
+// a svs after them, still answer from the right list.
+TEST_P(MainIndex, UncompressedSearchAnswersFromTheListAskedFor) {
+    const List& a = source().lists[source().id300];
+    const List& b = source().lists[source().smallIds];
+    for (int round = 0; round < 2; ++round) {
+        for (unsigned int x : a) EXPECT_EQ(fsearchUnc(index(), source().id300, x), 1);
+        for (unsigned int x : a)
+            EXPECT_EQ(fsearchUnc(index(), source().smallIds, x),
+                      std::binary_search(b.begin(), b.end(), x) ? 1 : 0);
     }
 }
 

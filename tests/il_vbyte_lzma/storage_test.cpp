@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -30,14 +31,14 @@ unsigned int get_u32(const Bytes& f, size_t at) {
 
 void set_u32(Bytes& f, size_t at, unsigned int v) { std::memcpy(&f[at], &v, 4); }
 
-TEST(LoadIndex, AMissingFileIsReportedWithoutAHandle) {
-    void* index = &index;
-    int code = 0;
-    const auto text = capture_output([&] { code = load_il(const_cast<char*>("nowhere"), &index); });
-    EXPECT_EQ(code, 23);
-    EXPECT_EQ(index, nullptr);
-    EXPECT_EQ(text.out, "Cannot open file nowhere.il.vbyte.lzma\n");
-    EXPECT_EQ(text.err, "\tLoading posting lists: nowhere.il.vbyte.lzma\n");
+TEST(LoadIndexDeathTest, AMissingFileEndsTheProcessWithStatus1) {
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);  // the message goes to stdout; the death test matches stderr
+            void* index;
+            load_il(const_cast<char*>("nowhere"), &index);
+        },
+        ::testing::ExitedWithCode(1), "Cannot open file nowhere.il.vbyte.lzma");
 }
 
 // One list of 2^30 ids in LZMA form whose header announces 2^30 bytes of
@@ -52,6 +53,52 @@ Bytes list_of_2_to_the_30_ids() {
     Bytes usesLzma(4, '\0');
     set_u32(usesLzma, 0, 1);
     return f + form + usesLzma;
+}
+
+// One list of 200 million ids whose 10-byte LZMA
+// form announces 200 million bytes of byte codes; every size agrees, so it
+// loads, but the form holds no such codes.
+Bytes list_with_an_empty_promise() {
+    const unsigned int len = 200000000;
+    Bytes f(4 * 6, '\0');
+    const unsigned int words[] = {1, len, 8 + 4 * len, 10, 0, 10};
+    for (unsigned int k = 0; k < 6; ++k) set_u32(f, 4 * k, words[k]);
+    Bytes form(10, '\x11');
+    set_u32(form, 0, len);
+    form[4] = 0x5D;
+    Bytes usesLzma(4, '\0');
+    set_u32(usesLzma, 0, 1);
+    return f + form + usesLzma;
+}
+
+// Extracts list 0 of "promise" with the address space limited to what the
+// process has plus 256 MiB; exits 0 when that needs no block sized by the
+// announced length.
+void extract_under_a_memory_limit() {
+    unsigned long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t bytes = pages * sysconf(_SC_PAGESIZE) + (256ul << 20);
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_AS, &limit);
+    void* index = nullptr;
+    unsigned int* list = nullptr;
+    unsigned int n = 7;
+    capture_output([&] {
+        if (load_il(const_cast<char*>("promise"), &index) != 0) _exit(3);
+        extractList_il(index, 0, &list, &n);
+    });
+    _exit(n == 0 ? 0 : 2);
+}
+
+TEST(LoadIndexDeathTest, ExtractionAllocatesForTheIdsTheCodesHoldNotForTheirLength) {
+#ifdef CILT_SANITIZED
+    GTEST_SKIP() << "limits the address space, which the sanitizer's shadow memory needs";
+#endif
+    write_file("promise.il.vbyte.lzma", list_with_an_empty_promise());
+    EXPECT_EXIT(extract_under_a_memory_limit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LoadIndex, ShortOrInconsistentFilesGiveCode25AndNoHandle) {
@@ -162,6 +209,9 @@ TEST(BuildSource, ARejectedSourceGivesItsCodeAndNoHandle) {
         {{3}, 1},
         {{1, 10, 2, 4}, 31},        // the list claims more ids than there are
         {{1, 10, 1, 4, 5}, 31},     // a word left over
+        {{1, 10, 3, 4, 4, 9}, 30},  // a duplicated id
+        {{1, 10, 3, 9, 4, 12}, 30}, // ids out of order
+        {{1, 10, 1, 0xFFFFFFFFu}, 30},  // an id with no internal value
     };
     for (const auto& c : cases) {
         auto* source = static_cast<unsigned int*>(Malloc(4 * c.words.size()));

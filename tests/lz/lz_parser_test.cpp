@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -80,16 +81,30 @@ TEST(LzParserBase, RecordsAreLittleEndian) {
     EXPECT_EQ(readFile("words.txt.char"), "q");
 }
 
-TEST(LzParserBase, ReportFailsWithoutCountingOnAShortWrite) {
+// A full disk: the failed write or close ends the parse with status 1 and a
+// message naming the file, and no parse file is left to pass for a whole one.
+TEST(LzParserBaseDeathTest, AFailedWriteOrCloseEndsTheParseAndRemovesTheFiles) {
     writeFile("full.txt", "ab$");
-    CharParser parser("full.txt");
-    std::fclose(parser.lenFile);
-    parser.lenFile = std::fopen("/dev/full", "wb");
-    std::setvbuf(parser.lenFile, nullptr, _IONBF, 0);
-    int before = parser.totalBits;
-    EXPECT_EQ(parser.report(0, 1, 'a', 0), 0);
-    EXPECT_EQ(parser.phrases, 0);
-    EXPECT_EQ(parser.totalBits, before);
+    EXPECT_EXIT(
+        {
+            CharParser parser("full.txt");
+            std::fclose(parser.lenFile);
+            parser.lenFile = std::fopen("/dev/full", "wb");
+            std::setvbuf(parser.lenFile, nullptr, _IONBF, 0);
+            parser.report(0, 1, 'a', 0);
+        },
+        testing::ExitedWithCode(1), "Error: cannot write the parse file full.txt.len");
+    // Buffered records that cannot be flushed fail at close.
+    EXPECT_EXIT(
+        {
+            CharParser parser("full.txt");
+            std::fclose(parser.charFile);
+            parser.charFile = std::fopen("/dev/full", "wb");
+            parser.parse();
+        },
+        testing::ExitedWithCode(1), "Error: cannot write the parse file full.txt.char");
+    for (const char* suffix : {".start", ".len", ".char"})
+        EXPECT_NE(access((std::string("full.txt") + suffix).c_str(), F_OK), 0) << suffix;
 }
 
 TEST(LzParserBaseDeathTest, BadInputsStopBeforeParsing) {

@@ -29,14 +29,35 @@ std::vector<unsigned int> randomPermutation(unsigned int n, unsigned seed) {
     return elements;
 }
 
-void expectInverse(const static_permutation& p, const std::vector<unsigned int>& elements, unsigned step = 1) {
+void expectInverse(static_permutation& p, const std::vector<unsigned int>& elements, unsigned step = 1) {
     for (unsigned int i = 0; i < elements.size(); i += step) {
         ASSERT_EQ(p.pi(i), elements[i]);
         ASSERT_EQ(p.rev_pi(elements[i]), i);
     }
 }
 
+// A permutation written to the base class's signatures: it must override
+// every pure operation, or it would stay abstract and not compile here.
+class Identity final : public static_permutation {
+public:
+    explicit Identity(unsigned int n) : n(n) {}
+    unsigned int pi(unsigned int i) override { return i; }
+    unsigned int rev_pi(unsigned int j) override { return j; }
+    int save(FILE*) override { return 0; }
+    unsigned int size() override { return n; }
+
+private:
+    unsigned int n;
+};
+
 }  // namespace
+
+TEST(Permutation, AClassWithTheBaseSignaturesOverridesThem) {
+    std::unique_ptr<static_permutation> p = std::make_unique<Identity>(4);
+    std::vector<unsigned int> identity = {0, 1, 2, 3};
+    expectInverse(*p, identity);
+    EXPECT_EQ(p->size(), 4u);
+}
 
 TEST(Permutation, SmallExample) {
     std::vector<unsigned int> elements = {2, 0, 3, 1};
@@ -143,9 +164,10 @@ TEST(Permutation, DamagedDataLoadsAsNull) {
     delete intact;
 }
 
-// Loads a header claiming n = 2^32 - 1 elements (16 GiB), followed by 1 MiB
-// of data, under a 4 GiB address space; exits 0 when the load is refused.
-void loadHugeHeader() {
+// Loads, under a 4 GiB address space, headers whose lengths the stream
+// cannot hold: n = 2^32 - 1 (16 GiB) followed by 1 MiB of data, and the
+// 16-byte header of n = 2^31 alone.  Exits 0 when both loads are refused.
+void loadHugeHeaders() {
     rlimit limit = {4ul << 30, 4ul << 30};
     setrlimit(RLIMIT_AS, &limit);
     FILE* f = std::tmpfile();
@@ -154,13 +176,22 @@ void loadHugeHeader() {
     std::vector<unsigned int> data(1 << 18, 0xFFFFFFFFu);
     std::fwrite(data.data(), sizeof(unsigned int), data.size(), f);
     std::rewind(f);
-    std::exit(static_permutation_mrrr::load(f) == nullptr ? 0 : 2);
+    const bool firstRefused = static_permutation_mrrr::load(f) == nullptr;
+    FILE* g = std::tmpfile();
+    unsigned int minimal[4] = {2, 1u << 31, 1, 0};
+    std::fwrite(minimal, sizeof(unsigned int), 4, g);
+    std::rewind(g);
+    const bool secondRefused = static_permutation_mrrr::load(g) == nullptr;
+    std::exit(firstRefused && secondRefused ? 0 : 2);
 }
 
 TEST(PermutationDeathTest, HugeLengthInAHeaderIsRefused) {
-    // The elements cannot be allocated, and n + 1 must not wrap to an empty
-    // block that the data after the header would overrun.
-    EXPECT_EXIT(loadHugeHeader(), testing::ExitedWithCode(0), "loadPerm: truncated or inconsistent permutation data");
+#ifdef CILT_SANITIZED
+    GTEST_SKIP() << "limits the address space, which the sanitizer's shadow memory needs";
+#endif
+    // Nothing is allocated by a length the stream does not hold, and n + 1
+    // must not wrap to an empty block that the data would overrun.
+    EXPECT_EXIT(loadHugeHeaders(), testing::ExitedWithCode(0), "loadPerm: truncated or inconsistent permutation data");
 }
 
 TEST(BitSequenceBuilder, CopiesOnlyTheRequestedBits) {

@@ -85,4 +85,23 @@ TEST(Display, ContextTooLargeToHoldIsOutOfMemory) {
     EXPECT_EQ(snippets, nullptr);
 }
 
+
+// A record whose suffix array is not one (what a damaged file held before
+// load_index checked it): display must still copy only bytes of the text.
+TEST(Display, StaysInsideTheTextWhateverTheSuffixArraySays) {
+    unsigned char text[] = {'a', 'b', 'c'};
+    unsigned long sa[] = {2, 2, 2};
+    sa_index_t record{sa, text, 3, 0};
+    unsigned long occs = 0, *lengths = nullptr;
+    unsigned char* snippets = nullptr;
+    const unsigned char pattern[] = {'c', 'c'};
+    ASSERT_EQ(display(&record, pattern, 1, 4, &occs, &snippets, &lengths), 0);
+    for (unsigned long j = 0; j < occs; ++j) EXPECT_LE(lengths[j], 3u);
+    free(snippets);
+    free(lengths);
+    ASSERT_EQ(display(&record, pattern, 2, 0, &occs, &snippets, &lengths), 0);
+    free(snippets);
+    free(lengths);
+}
+
 }  // namespace

@@ -75,12 +75,12 @@ TEST(LoadIndex, BadFilesAreRefused) {
         {"empty .sa file", "", "abc", 25},
         {"n cut short", std::string("\x03\0\0", 3), "abc", 25},
         {"entries cut short", sa_file({3, 0, 1}), "abc", 25},
-        {"entry after the last", sa_file({3, 0, 1, 2, 2}), "abc", 25},
         {"n far beyond the file", sa_file({1UL << 60, 0}), "abc", 25},
         {"entry outside the text", sa_file({3, 0, 1, 3}), "abc", 25},
+        // Entries below n that are not a permutation: later displays would
+        // run past the text.
+        {"entry twice", sa_file({3, 2, 2, 0}), "abc", 25},
         {"text shorter than n", abc, "ab", 27},
-        {"text longer than n", abc, "abcd", 27},
-        {"text for an empty index", sa_file({0}), "abc", 27},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,17 +94,51 @@ TEST(LoadIndex, BadFilesAreRefused) {
     }
 }
 
+// The text file's length is not compared with n, and exactly n entries
+// are read: a longer text and bytes after the entries still load.
+TEST(LoadIndex, ALongerTextAndTrailingBytesLoad) {
+    const struct {
+        const char* what;
+        std::string sa, text;
+    } cases[] = {
+        {"text longer than n", sa_file({3, 2, 1, 0}), "cba and more"},
+        {"bytes after the entries", sa_file({3, 2, 1, 0, 7}) + "xyz", "cba"},
+        {"empty index beside a text", sa_file({0}), "abc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file("case.sa", c.sa);
+        write_file("case", c.text);
+        void* index = nullptr;
+        ASSERT_EQ(load_index("case", &index), 0);
+        const auto& record = *static_cast<sa_index_t*>(index);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(record.text), record.n),
+                  c.text.substr(0, record.n));
+        if (record.n == 3) {
+            EXPECT_EQ(locate_of(index, "b"), (std::vector<unsigned long>{1}));
+        }
+        free_index(index);
+    }
+}
+
 TEST(SaveIndex, ReportsFilesItCannotWrite) {
     TextIndex small("abc");
     EXPECT_EQ(save_index(small.handle(), "no_such_dir/abc"), 20);
 
     // A full device takes nothing: a large array fails while writing, a small
-    // one, still buffered, when the file is closed.
-    std::remove("full.sa");
-    ASSERT_EQ(symlink("/dev/full", "full.sa"), 0);
+    // one, still buffered, when the file is closed.  Either way no file is
+    // left behind under the index's name.
     TextIndex large(std::string(100000, 'a'));
-    EXPECT_EQ(save_index(large.handle(), "full"), 21);
-    EXPECT_EQ(save_index(small.handle(), "full"), 22);
+    const struct {
+        TextIndex* index;
+        int code;
+    } cases[] = {{&large, 21}, {&small, 22}};
+    for (const auto& c : cases) {
+        std::remove("full.sa");
+        ASSERT_EQ(symlink("/dev/full", "full.sa"), 0);
+        EXPECT_EQ(save_index(c.index->handle(), "full"), c.code);
+        EXPECT_NE(access("full.sa", F_OK), 0);
+    }
     std::remove("full.sa");
 }
 
