@@ -19,9 +19,11 @@
 
 class Extractor {
 public:
-    // The sample step of DC when a caller has no reason to choose another:
-    // one sampled sum per 16 phrases keeps the sums at a quarter of the
-    // codes' size while a rank_select decodes 8 codes on average.
+    // The sample step of DC when a caller has no reason to choose another.
+    // Samples and guide then cost about 5.5 bits per phrase beside the
+    // codes' 10 to 20, and a rank_select decodes 8 codes on average; 8 or 4
+    // trade 0.4 or 1.3 bits per character of English text for 1.3 or 1.7
+    // times the extraction speed.
     static constexpr unsigned int DEFAULT_SAMPLING = 16;
 
     // Loads the parse of the text `fileName` (the files fileName + ".start",
