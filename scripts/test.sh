@@ -8,6 +8,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install_deps.sh"
 bash "$root/scripts/build.sh"
 (cd "$root/build" && ctest --output-on-failure -j "$(nproc)" "$@")
+# The demo as a user starts it, small: GCIDE's first entries when the
+# dictionary can be fetched, the toolkit's own sources otherwise.
+bash "$root/scripts/demo.sh" --quick --cilt "$root/build/bin/cilt" --work "$root/build/demo-quick"
 [[ "${SKIP_SANITIZERS:-0}" == 1 ]] && exit 0
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=Release \

@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "succinct/delta_code.h"
+#include "succinct/packed_fields.h"
+
 namespace {
 
 inline unsigned int bitLength(unsigned int x) { return x == 0 ? 0 : 32 - __builtin_clz(x); }
@@ -16,14 +19,6 @@ inline unsigned int codeLength(unsigned int x) {
     return L + 2 * bitLength(L) - 2;
 }
 
-// The 32 stream bits from position p, first bit on top.  Reads word p/32 + 1
-// only when p is not word aligned.
-inline unsigned int peek32(const unsigned int* stream, unsigned int p) {
-    const unsigned int off = p % 32;
-    const unsigned int* w = stream + p / 32;
-    return off == 0 ? w[0] : (w[0] << off) | (w[1] >> (32 - off));
-}
-
 // Writes the low `len` bits (1..32) of v at stream position p, first bit on
 // top, into a zero-filled stream.
 inline void put(unsigned int* stream, unsigned int p, unsigned int len, unsigned int v) {
@@ -32,38 +27,6 @@ inline void put(unsigned int* stream, unsigned int p, unsigned int len, unsigned
     const uint64_t field = uint64_t(v & (0xFFFFFFFFu >> (32 - len))) << (64 - off - len);
     w[0] |= unsigned(field >> 32);
     if (off + len > 32) w[1] |= unsigned(field);
-}
-
-inline unsigned int decodeAt(const unsigned int* stream, unsigned int* position) {
-    const unsigned int p = *position;
-    unsigned int head = peek32(stream, p);
-    const unsigned int zeros = __builtin_clz(head);  // M - 1 <= 5, so head != 0
-    const unsigned int M = zeros + 1;
-    const unsigned int L = (head << zeros) >> (32 - M);
-    unsigned int value = 1;
-    if (L > 1) value = ((peek32(stream, p + 2 * M - 1) >> 1) | 0x80000000u) >> (32 - L);
-    *position = p + L + 2 * M - 2;
-    return value;
-}
-
-// Packed fields of `width` bits (0..32), least significant bit first.
-inline unsigned int readField(const unsigned int* words, uint64_t bit, unsigned int width) {
-    if (width == 0) return 0;
-    const unsigned int off = unsigned(bit % 32);
-    const unsigned int* w = words + bit / 32;
-    uint64_t v = w[0] >> off;
-    if (off + width > 32) v |= uint64_t(w[1]) << (32 - off);
-    return unsigned(v & (0xFFFFFFFFu >> (32 - width)));
-}
-
-inline void writeField(unsigned int* words, uint64_t bit, unsigned int width, unsigned int value) {
-    if (width == 0) return;
-    const unsigned int off = unsigned(bit % 32);
-    unsigned int* w = words + bit / 32;
-    const uint64_t mask = uint64_t(0xFFFFFFFFu >> (32 - width)) << off;
-    const uint64_t field = (uint64_t(value) << off) & mask;
-    w[0] = (w[0] & ~unsigned(mask)) | unsigned(field);
-    if (off + width > 32) w[1] = (w[1] & ~unsigned(mask >> 32)) | unsigned(field >> 32);
 }
 
 const unsigned int kNone = 0xFFFFFFFFu;
@@ -126,8 +89,7 @@ void DeltaCodes::build(const unsigned int* values) {
     sampled_pointer_nints = unsigned((uint64_t(samples) * sampled_pointer_bits + 31) / 32);
     sampled_pointer = new unsigned int[sampled_pointer_nints]();
     for (unsigned int j = 0; j < samples; ++j)
-        writeField(sampled_pointer, uint64_t(j) * sampled_pointer_bits, sampled_pointer_bits,
-                   positions[j]);
+        packed::set(sampled_pointer, j, sampled_pointer_bits, positions[j]);
 }
 
 DeltaCodes::~DeltaCodes() {
@@ -149,11 +111,11 @@ unsigned int DeltaCodes::encodeDelta(unsigned int x, unsigned int* stream, unsig
 }
 
 unsigned int DeltaCodes::decodeDelta(unsigned int* stream, unsigned int* position) {
-    return decodeAt(stream, position);
+    return delta::decode(stream, position);
 }
 
 unsigned int DeltaCodes::samplePosition(unsigned int j) const {
-    return readField(sampled_pointer, uint64_t(j) * sampled_pointer_bits, sampled_pointer_bits);
+    return packed::get(sampled_pointer, j, sampled_pointer_bits);
 }
 
 unsigned int DeltaCodes::select(unsigned int i) {
@@ -161,7 +123,7 @@ unsigned int DeltaCodes::select(unsigned int i) {
     const unsigned int q = i / sampling;
     unsigned int sum = sampled_sum[q];
     unsigned int p = samplePosition(q);
-    for (unsigned int r = i % sampling; r > 0; --r) sum += decodeAt(codes, &p);
+    for (unsigned int r = i % sampling; r > 0; --r) sum += delta::decode(codes, &p);
     return sum - 1;
 }
 
@@ -183,7 +145,7 @@ unsigned int DeltaCodes::rank_select(unsigned int a, unsigned int* out) {
     unsigned int p = samplePosition(k - 1);
     const unsigned int steps = std::min(sampling, n - e);
     for (unsigned int i = 0; i < steps; ++i) {
-        const unsigned int h = g + decodeAt(codes, &p);
+        const unsigned int h = g + delta::decode(codes, &p);
         if (c < h) {
             *out = g - 1;
             return e + i;

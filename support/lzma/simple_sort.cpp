@@ -2,7 +2,18 @@
 
 #include <algorithm>
 
-extern "C" void simplesortAsc(tsort* records, unsigned int count) {
+namespace {
+
+template <class Record>
+void sort_by_key(Record* records, unsigned int count) {
     std::stable_sort(records, records + count,
-                     [](const tsort& a, const tsort& b) { return a.key < b.key; });
+                     [](const Record& a, const Record& b) { return a.key < b.key; });
+}
+
+}  // namespace
+
+extern "C" void simplesortAsc(tsort* records, unsigned int count) { sort_by_key(records, count); }
+
+extern "C" void simplesortAsc_Rep(tsort_Rep* records, unsigned int count) {
+    sort_by_key(records, count);
 }
