@@ -14,6 +14,11 @@ extern "C" int il_write_bell_plot(const char* filename, int figure, const il_bel
     std::fprintf(plot, "\nplot(gx,gy);");
     std::fprintf(plot, "xlabel('len of original list');");
     std::fprintf(plot, "ylabel('len of compressed list (bytes)');");
-    std::fclose(plot);
+    const bool written = !std::ferror(plot);
+    if (std::fclose(plot) != 0 || !written) {
+        // A cut-short script must not pass for a whole one.
+        std::remove(filename);
+        return 21;
+    }
     return 0;
 }

@@ -14,7 +14,8 @@ typedef struct il_bell_point {
 } il_bell_point;
 
 /* Writes the points in order, then the trailer that draws them in figure
- * `figure`.  Returns 0, or 20 when the file cannot be created. */
+ * `figure`.  Returns 0, 20 when the file cannot be created, or 21 when it
+ * could not be written whole (it is removed then). */
 int il_write_bell_plot(const char* filename, int figure, const il_bell_point* points,
                        unsigned int count);
 

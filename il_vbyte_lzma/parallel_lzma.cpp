@@ -58,11 +58,11 @@ void compress_list(t_il* il, tvbytelzma* r, unsigned int i, unsigned int count,
     Free(data);
 }
 
-void write_u32(FILE* f, unsigned int v) {
+bool write_u32(FILE* f, unsigned int v) {
     const unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                                     static_cast<unsigned char>(v >> 16),
                                     static_cast<unsigned char>(v >> 24)};
-    std::fwrite(bytes, 1, 4, f);
+    return std::fwrite(bytes, 1, 4, f) == 4;
 }
 
 // The worker's copy of everything the father had built so far.
@@ -168,13 +168,19 @@ int compressedParallelChild(t_il* index, tvbytelzma* records, unsigned int count
     std::printf("\n child %u opens file %s to output its data\n", id, name);
     std::fflush(stdout);
     std::fflush(stderr);
+    bool written = true;
     for (unsigned int i = id; i < count; i += 2) {
-        write_u32(f, records[i].lenout);
-        std::fwrite(records[i].out, 1, records[i].lenout, f);
+        written = written && write_u32(f, records[i].lenout) &&
+                  std::fwrite(records[i].out, 1, records[i].lenout, f) == records[i].lenout;
         Free(records[i].out);
         records[i].out = nullptr;
     }
-    std::fclose(f);
+    if (std::fclose(f) != 0 || !written) {
+        // Without the file the father keeps this worker's lists in byte codes.
+        std::remove(name);
+        std::printf("\n child %u could not write file %s\n", id, name);
+        end_worker(1);
+    }
     std::printf("\n data for CHILD %lu has been saved to disk\n", static_cast<unsigned long>(id));
     release_worker_copy(il, records);
     return 0;

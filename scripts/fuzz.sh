@@ -20,7 +20,7 @@ all=(fuzz_il_rice_load fuzz_il_vbyte_lzma_load fuzz_source_lists fuzz_bitrank fu
 targets=("${@:-${all[@]}}")
 
 if [[ ! -x "$build/fuzz/fuzz_bitrank" ]]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DCILT_FUZZ=ON -DBUILD_BENCHMARKS=OFF >/dev/null
   cmake --build "$build" -j "$(nproc)"
 fi

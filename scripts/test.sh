@@ -13,7 +13,7 @@ bash "$root/scripts/build.sh"
 bash "$root/scripts/demo.sh" --quick --cilt "$root/build/bin/cilt" --work "$root/build/demo-quick"
 [[ "${SKIP_SANITIZERS:-0}" == 1 ]] && exit 0
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=Release \
   -DCILT_FUZZ=ON -DBUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$root/build-fuzz" -j "$(nproc)"
 (cd "$root/build-fuzz" && ctest --output-on-failure -j "$(nproc)" "$@")

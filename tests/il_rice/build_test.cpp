@@ -1,6 +1,9 @@
 // build_il's messages, parameters and rejected sources; the fixed texts;
 // sizes; the bell plot.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "il_rice/il_rice.h"
 #include "tests/il_rice/rice_test_support.h"
@@ -148,6 +151,14 @@ TEST(BellPlot, NoListsGiveOnlyTheTrailer) {
 TEST(BellPlot, UncreatableFileIsReportedNotDereferenced) {
     Index index = build_quietly(kWorkedExample, 10);
     EXPECT_EQ(buildBell_il(index.get(), "no_such_dir/bell.m"), 20);
+}
+
+TEST(BellPlot, AFullDiskGives21AndLeavesNoScript) {
+    Index index = build_quietly(kWorkedExample, 10);
+    std::remove("full_bell.m");
+    ASSERT_EQ(symlink("/dev/full", "full_bell.m"), 0);
+    EXPECT_EQ(buildBell_il(index.get(), "full_bell.m"), 21);
+    EXPECT_NE(access("full_bell.m", F_OK), 0);
 }
 
 }  // namespace
