@@ -40,12 +40,17 @@ template <class Parser, class Clock>
 PhraseSearch searchPhrase(Parser& p, Clock& clock, const TreeList* ends, unsigned int e) {
     PhraseSearch found;
     int lo = -1, hi = -1;
-    // Length of a prefix that ends with the pattern and where the pattern
-    // starts before e: proof that the search must go on.  It is carried from
-    // step to step while the text after it goes on like the pattern, so that
-    // a range minimum is needed only when that stops.
+    // Proof that the pattern occurs starting before e, so that the search
+    // must go on, carried from step to step while the text after it goes on
+    // like the pattern: a range minimum is needed only when that stops.  The
+    // proof is either the prefix length `witness` of such an occurrence, or
+    // the row `pendingRow` of a phrase end that carried the pattern at depth
+    // pendingDepth, whose prefix length (a read at random) is looked up only
+    // if a later step finds no phrase end of its own.
     unsigned int witness = 0;
     bool witnessed = false;
+    long pendingRow = -1, sourceRow = -1;
+    unsigned int pendingDepth = 0;
     for (unsigned int h = 1;; h++) {
         const unsigned char c = p.text[e + h - 1];
         clock.start();
@@ -57,27 +62,42 @@ PhraseSearch searchPhrase(Parser& p, Clock& clock, const TreeList* ends, unsigne
         witnessed = witnessed && p.text[witness] == c;
         witness++;
         clock.start();
-        long end = nextValue(ends, lo - 1);
+        long end = nextValueBelow(ends, lo - 1, hi);
         clock.stop(clock.tree);
-        if (end != -1 && end < hi) {
+        if (end != -1) {
             // A phrase end carries the pattern, and phrase ends lie before e.
             found.L = h;
-            found.source = p.suffixArray[end] - h;
-            witness = p.suffixArray[end];
-            witnessed = true;
-        } else if (!witnessed) {
-            clock.start();
-            unsigned int row = p.rmq->minpos(lo - 1, hi - 1);
-            if (row == RMQ::NONE) break;
-            clock.stop(clock.rmq);
-            // The shortest prefix ending with the pattern: if even that one
-            // starts at e or later, no occurrence starts before e.
-            witness = p.suffixArray[row];
-            if (witness - h >= e) break;
-            witnessed = true;
+            sourceRow = pendingRow = end;
+            pendingDepth = h;
+            witnessed = false;
+        } else {
+            if (pendingRow != -1) {
+                // The phrase end's copy, if it goes on like the pattern.
+                unsigned int at = p.suffixArray[pendingRow];
+                unsigned int more = h - pendingDepth;
+                const unsigned char* copy = p.text + at;
+                const unsigned char* pattern = p.text + e + pendingDepth;
+                unsigned int k = 0;
+                while (k < more && copy[k] == pattern[k]) k++;
+                witnessed = k == more;
+                witness = at + more;
+                pendingRow = -1;
+            }
+            if (!witnessed) {
+                clock.start();
+                unsigned int row = p.rmq->minpos(lo - 1, hi - 1);
+                if (row == RMQ::NONE) break;
+                clock.stop(clock.rmq);
+                // The shortest prefix ending with the pattern: if even that
+                // one starts at e or later, no occurrence starts before e.
+                witness = p.suffixArray[row];
+                if (witness - h >= e) break;
+                witnessed = true;
+            }
         }
         if (e + h + 1 >= p.n) break;
     }
+    if (sourceRow != -1) found.source = p.suffixArray[sourceRow] - found.L;
     return found;
 }
 

@@ -8,12 +8,15 @@
 // the terminator, zero bytes inside are removed), or else versions of a C++
 // header and the documentation tree's English text (bench/lz/corpus.h) of
 // LZ_BENCH_MB MiB each (default 20).  With --benchmark_repetitions=R each
-// ratio is taken against the median divsufsort time of the R runs.
+// ratio is taken against the median divsufsort time of the R runs:
+// x_divsufsort in wall-clock time, cpu_x_divsufsort in processor time (user +
+// system), the fairer one on a machine shared with other work.
 // LZ_BENCH_STDOUT=FILE keeps what a parse prints (default: discarded).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,6 +66,7 @@ struct ChildResult {
     double build = 0, parse = 0;
     long phrases = 0, totalBits = 0;
     long peakBytes = 0;
+    double cpu = 0;  // user + system seconds of the whole child
 };
 
 ChildResult spawnChild(const std::string& kind, const std::string& textFile) {
@@ -81,6 +85,7 @@ ChildResult spawnChild(const std::string& kind, const std::string& textFile) {
         !(in >> result.build >> result.parse >> result.phrases >> result.totalBits))
         throw std::runtime_error(kind + " failed on " + textFile);
     result.peakBytes = usage.ru_maxrss * 1024L;
+    result.cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return result;
 }
 
@@ -90,13 +95,19 @@ struct Text {
     size_t bytes;
 };
 
-// divsufsort's times per text, and their median.
-std::map<std::string, std::vector<double>> suffixArraySeconds;
+// divsufsort's wall-clock and processor times per text, and their medians.
+// On a shared machine the processor times compare more fairly.
+std::map<std::string, std::vector<double>> suffixArraySeconds, suffixArrayCpuSeconds;
 
-double medianSuffixArraySeconds(const std::string& text) {
-    std::vector<double> times = suffixArraySeconds[text];
+double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times.empty() ? 0 : times[times.size() / 2];
+}
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
 }
 
 void BM_divsufsort(benchmark::State& state, Text text) {
@@ -104,11 +115,14 @@ void BM_divsufsort(benchmark::State& state, Text text) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (auto _ : state) {
         auto started = Clock::now();
+        double cpuStarted = cpuSeconds();
         unsigned int* sa = getSA(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr, nullptr);
-        double elapsed = seconds(started);
+        double elapsed = seconds(started), cpu = cpuSeconds() - cpuStarted;
         std::free(sa);
         state.SetIterationTime(elapsed);
         suffixArraySeconds[text.name].push_back(elapsed);
+        suffixArrayCpuSeconds[text.name].push_back(cpu);
+        state.counters["cpu_s"] = cpu;
         state.counters["MB_per_s"] = text.bytes / 1e6 / elapsed;
     }
     state.counters["MB"] = text.bytes / 1e6;
@@ -125,7 +139,9 @@ void BM_parse(benchmark::State& state, Text text, std::string kind) {
         state.counters["totalBits"] = r.totalBits;
         state.counters["peak_B_per_char"] = static_cast<double>(r.peakBytes) / text.bytes;
         state.counters["MB_per_s"] = text.bytes / 1e6 / total;
-        state.counters["x_divsufsort"] = total / medianSuffixArraySeconds(text.name);
+        state.counters["x_divsufsort"] = total / median(suffixArraySeconds[text.name]);
+        state.counters["cpu_s"] = r.cpu;
+        state.counters["cpu_x_divsufsort"] = r.cpu / median(suffixArrayCpuSeconds[text.name]);
     }
 }
 
