@@ -53,13 +53,10 @@ void LZend::prefetchOcc(unsigned char c, unsigned int i) const {
     if (i == 0) return;
     unsigned int block = (i - 1) / occSampling;
     unsigned int start = block * occSampling, end = start + occSampling;
-    if (end <= n && end - i < i - start) {
-        __builtin_prefetch(&occTable[static_cast<size_t>(block + 1) * 256 + c]);
-        __builtin_prefetch(bwt + i);
-    } else {
-        __builtin_prefetch(&occTable[static_cast<size_t>(block) * 256 + c]);
-        __builtin_prefetch(bwt + start);
-    }
+    if (end <= n && end - i < i - start) block++, start = i;
+    else end = i;
+    __builtin_prefetch(&occTable[static_cast<size_t>(block) * 256 + c]);
+    lzend::prefetchBytes(bwt, start, end);
 }
 
 int LZend::parse() {

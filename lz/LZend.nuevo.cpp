@@ -19,6 +19,8 @@ struct StepClock {
     long long bws = 0, rmq = 0, tree = 0, pi = 0;
     void start() { startTime(); }
     void stop(long long& sum) { sum += endTime2(); }
+    // stop(sum), then start() at the same instant.
+    void lap(long long& sum) { sum += restartTime(); }
 };
 
 void trace(const char* line) { std::cout << line << std::endl; }
@@ -104,9 +106,10 @@ void LZEnd2::prefetchOcc(unsigned char c, unsigned int i) const {
     unsigned int block = (i - 1) >> BLOCK_LOG;
     unsigned int start = block << BLOCK_LOG, end = start + (1u << BLOCK_LOG);
     if (end <= n && end - i < i - start) block++, start = i;
+    else end = i;
     __builtin_prefetch(&blockCounts[static_cast<size_t>(block) * 256 + c]);
     __builtin_prefetch(&superCounts[static_cast<size_t>(block >> (SUPER_LOG - BLOCK_LOG)) * 256 + c]);
-    __builtin_prefetch(bwt + start);
+    lzend::prefetchBytes(bwt, start, end);
 }
 
 int LZEnd2::parse() {

@@ -77,4 +77,9 @@ long nextValueBelow(const TreeList* list, unsigned int x, unsigned int end) {
     return found == NONE ? -1 : static_cast<long>(found);
 }
 
+void prefetchValue(const TreeList* list, unsigned int x) {
+    const auto& words = list->levels[0];
+    if ((x >> 6) < words.size()) __builtin_prefetch(&words[x >> 6]);
+}
+
 void freeTreeList(TreeList* list) { delete list; }

@@ -31,6 +31,8 @@ long nextValue(const TreeList* list, unsigned int x);
 // is read directly from the bottom level, in one or two cache lines, rather
 // than through the levels above.
 long nextValueBelow(const TreeList* list, unsigned int x, unsigned int end);
+// Starts loading what a query from x reads first.
+void prefetchValue(const TreeList* list, unsigned int x);
 void freeTreeList(TreeList* list);
 
 #endif

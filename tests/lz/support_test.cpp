@@ -131,4 +131,11 @@ TEST(LzTimer, MeasuresNanosecondsSinceStart) {
     long long elapsed = endTime2();
     EXPECT_GE(elapsed, 25000000LL);
     EXPECT_LT(elapsed, 2000000000LL);
+    // A restart measures from the previous start and then starts afresh.
+    long long first = restartTime();
+    EXPECT_GE(first, elapsed);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    long long second = restartTime();
+    EXPECT_GE(second, 8000000LL);
+    EXPECT_LT(second, first + 1000000000LL);
 }
