@@ -80,12 +80,30 @@ void LZ77_2::findInterval(int& lo, int& hi, unsigned char c, unsigned int d) {
     lo = first;
 }
 
+namespace {
+
+// One bound of a suffix-array interval, searched for among rows [left,
+// right): the first row whose suffix is `after` the pattern.  lcpLeft and
+// lcpRight are bytes that the rows just outside the range share with the
+// pattern, so every row inside shares their minimum.
+struct BoundSearch {
+    BoundSearch(int left, int right, unsigned int lcp) : left(left), right(right), lcpLeft(lcp), lcpRight(lcp) {}
+    int left, right;
+    unsigned int lcpLeft, lcpRight;
+    int count = 0;  // pivots of the current round
+    int pivots[7] = {};
+    const unsigned char* suffixes[7] = {};
+};
+
+}  // namespace
+
 // Rows of [lo, hi], whose suffixes share the pattern's first d bytes, that
 // go on with pattern[d .. k-1].  The pattern occurs in the text, so the result
-// is never empty.  Both bounds are found by 8-way searches: the suffixes of
-// seven pivots are read at once, so their cache misses overlap instead of
-// following one another as in a binary search, and every comparison skips the
-// bytes that both ends of its range share with the pattern.
+// is never empty.  Both bounds are searched for at once, 8-way: each round
+// reads the suffixes of up to seven pivots per bound together, so that their
+// cache misses overlap instead of following one another as in a binary
+// search, and every comparison skips the bytes that both ends of its range
+// share with the pattern.
 void LZ77_2::narrowTo(int& lo, int& hi, const unsigned char* pattern, unsigned int d, unsigned int k) const {
     // Common prefix length of the suffix and the pattern, counted on from
     // `from` up to k; *below is set when the suffix sorts before the pattern.
@@ -95,47 +113,45 @@ void LZ77_2::narrowTo(int& lo, int& hi, const unsigned char* pattern, unsigned i
         *below = j < k && suffix[j] < pattern[j];
         return j;
     };
-    // First row of [left, right) whose suffix is `after` the pattern (a
-    // property that, once true, stays true for the later rows).
-    auto search = [&](int left, int right, unsigned int lcpLeft, unsigned int lcpRight, auto after) {
-        constexpr int WAYS = 8;
-        while (right - left >= WAYS) {
-            const unsigned int from = lcpLeft < lcpRight ? lcpLeft : lcpRight;
-            int pivots[WAYS - 1];
-            const unsigned char* suffixes[WAYS - 1];
-            for (int t = 0; t < WAYS - 1; t++)
-                pivots[t] = left + static_cast<int>(static_cast<long>(right - left) * (t + 1) / WAYS);
-            for (int t = 0; t < WAYS - 1; t++) {
-                suffixes[t] = text + suffixArray[pivots[t]] + from;
-                __builtin_prefetch(suffixes[t]);
-            }
-            int t = 0;
-            for (; t < WAYS - 1; t++) {
-                bool below;
-                unsigned int j = common(suffixes[t] - from, from, &below);
-                if (after(j, below)) {
-                    right = pivots[t], lcpRight = j;
-                    break;
-                }
-                left = pivots[t] + 1, lcpLeft = j;
-            }
+    // No check whether the interval stays as it is: the parse narrows only
+    // where the leftmost occurrence of the shorter pattern stops matching,
+    // and that occurrence lies in [lo, hi] but not in the new interval.
+    if (d == k) return;
+    auto issue = [&](BoundSearch& s) {
+        const int span = s.right - s.left;
+        s.count = span < 7 ? span : 7;
+        const unsigned int from = s.lcpLeft < s.lcpRight ? s.lcpLeft : s.lcpRight;
+        for (int t = 0; t < s.count; t++)
+            s.pivots[t] = s.left + static_cast<int>(static_cast<long>(span) * (t + 1) / (s.count + 1));
+        for (int t = 0; t < s.count; t++) {
+            s.suffixes[t] = text + suffixArray[s.pivots[t]];
+            __builtin_prefetch(s.suffixes[t] + from);
         }
-        while (left < right) {
-            int mid = left + (right - left) / 2;
-            bool below;
-            unsigned int j = common(text + suffixArray[mid], lcpLeft < lcpRight ? lcpLeft : lcpRight, &below);
-            if (after(j, below)) right = mid, lcpRight = j;
-            else left = mid + 1, lcpLeft = j;
-        }
-        return left;
     };
-    bool below;
-    unsigned int atLo = common(text + suffixArray[lo], d, &below), atHi = common(text + suffixArray[hi], d, &below);
-    if (atLo == k && atHi == k) return;  // deep in a match the interval usually stays
-    const int first = atLo == k ? lo : search(lo, hi + 1, d, d, [](unsigned int, bool below) { return !below; });
-    const int end = atHi == k ? hi + 1 : search(first + 1, hi + 1, k, d, [k](unsigned int j, bool) { return j < k; });
-    lo = first;
-    hi = end - 1;
+    auto evaluate = [&](BoundSearch& s, auto after) {
+        const unsigned int from = s.lcpLeft < s.lcpRight ? s.lcpLeft : s.lcpRight;
+        for (int t = 0; t < s.count; t++) {
+            bool below;
+            unsigned int j = common(s.suffixes[t], from, &below);
+            if (after(j, below)) {
+                s.right = s.pivots[t], s.lcpRight = j;
+                return;
+            }
+            s.left = s.pivots[t] + 1, s.lcpLeft = j;
+        }
+    };
+    auto notBelow = [](unsigned int, bool below) { return !below; };
+    auto beyond = [k](unsigned int j, bool below) { return j < k && !below; };
+    // First row not below the pattern, and first row after those starting with it.
+    BoundSearch first(lo, hi + 1, d), end(lo, hi + 1, d);
+    while (first.left < first.right || end.left < end.right) {
+        issue(first);
+        issue(end);
+        evaluate(first, notBelow);
+        evaluate(end, beyond);
+    }
+    lo = first.left;
+    hi = end.left - 1;
 }
 
 int LZ77_2::parse() {
@@ -154,9 +170,20 @@ int LZ77_2::parse() {
         // strings, or else by narrowing the interval to depth i and taking
         // its minimum.
         auto leftmost = [&](unsigned int i) {
-            if (i <= FirstOccurrences::MAX_LENGTH) {
-                unsigned int first = firstOccurrences->first(pos, i);
-                if (first != FirstOccurrences::NONE) return first;
+            if (d < FirstOccurrences::MAX_LENGTH && d < i) {
+                // The deepest kept prefix gives the occurrence itself, or the
+                // interval to narrow from.
+                unsigned int deepest = i < FirstOccurrences::MAX_LENGTH ? i : FirstOccurrences::MAX_LENGTH;
+                for (unsigned int q = deepest; q > d; q--) firstOccurrences->prefetch(pos, q);
+                for (unsigned int q = deepest; q > d; q--) {
+                    const FirstOccurrences::Occurrences* kept = firstOccurrences->find(pos, q);
+                    if (!kept) continue;
+                    if (q == i) return kept->first;
+                    lo = static_cast<int>(kept->firstRow);
+                    hi = static_cast<int>(kept->firstRow + kept->rowCount) - 1;
+                    d = q;
+                    break;
+                }
             }
             if (d == 1 && i >= 2) {
                 unsigned int pair = pattern[0] << 8 | pattern[1];

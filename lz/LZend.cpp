@@ -6,6 +6,7 @@
 
 #include "lz/fatal.h"
 #include "lz/lzend_common.h"
+#include "support/lz/large_alloc.h"
 
 unsigned int getMax(const unsigned int* values, unsigned int from, unsigned int to) {
     if (to < from) return 0xFFFFFFFFu;
@@ -29,7 +30,7 @@ LZend::~LZend() { std::free(occTable); }
 int* LZend::precomputeOcc(unsigned int step, unsigned int n) {
     unsigned int rows = n / step + 1;
     int* table =
-        orDie(static_cast<int*>(std::calloc(static_cast<size_t>(rows) * 256, sizeof(int))), "occurrence table");
+        orDie(static_cast<int*>(allocateLargeZeroed(static_cast<size_t>(rows) * 256, sizeof(int))), "occurrence table");
     for (unsigned int j = 1; j < rows; j++) {
         int* row = table + static_cast<size_t>(j) * 256;
         std::copy(row - 256, row, row);
@@ -46,6 +47,16 @@ unsigned int LZend::Occ(unsigned char c, unsigned int i) {
     if (end <= n && end - i < i - start)
         return occTable[static_cast<size_t>(block + 1) * 256 + c] - lzend::countByte(bwt, i, end, c);
     return occTable[static_cast<size_t>(block) * 256 + c] + lzend::countByte(bwt, start, i, c);
+}
+
+void LZend::prefetchOcc(unsigned char c, unsigned int i) const {
+    if (i == 0) return;
+    unsigned int block = (i - 1) / occSampling;
+    unsigned int start = block * occSampling, end = start + occSampling;
+    if (end <= n && end - i < i - start) block++, start = i;
+    else end = i;
+    __builtin_prefetch(&occTable[static_cast<size_t>(block) * 256 + c]);
+    lzend::prefetchBytes(bwt, start, end);
 }
 
 int LZend::parse() {

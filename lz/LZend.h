@@ -26,6 +26,7 @@ public:
 
     // Bytes c in bwt[0 .. i-1], from the sample nearer to i.
     unsigned int Occ(unsigned char c, unsigned int i) override;
+    void prefetchOcc(unsigned char c, unsigned int i) const override;
     // Row j, column c: bytes c in bwt[0 .. step*j - 1]; n / step + 1 rows.
     int* precomputeOcc(unsigned int step, unsigned int n);
 

@@ -6,6 +6,7 @@
 
 #include "lz/fatal.h"
 #include "lz/lzend_common.h"
+#include "support/lz/large_alloc.h"
 #include "support/lz/timer.h"
 
 namespace {
@@ -18,6 +19,8 @@ struct StepClock {
     long long bws = 0, rmq = 0, tree = 0, pi = 0;
     void start() { startTime(); }
     void stop(long long& sum) { sum += endTime2(); }
+    // stop(sum), then start() at the same instant.
+    void lap(long long& sum) { sum += restartTime(); }
 };
 
 void trace(const char* line) { std::cout << line << std::endl; }
@@ -68,9 +71,9 @@ LZEnd2::~LZEnd2() {
 void LZEnd2::precomputeOcc(unsigned int** super, unsigned short** blocks, unsigned int n) {
     size_t superRows = (n >> SUPER_LOG) + 1, blockRows = (n >> BLOCK_LOG) + 1;
     unsigned int* superTable =
-        orDie(static_cast<unsigned int*>(std::calloc(superRows * 256, sizeof(unsigned int))), "occurrence table");
+        orDie(static_cast<unsigned int*>(allocateLargeZeroed(superRows * 256, sizeof(unsigned int))), "occurrence table");
     unsigned short* blockTable =
-        orDie(static_cast<unsigned short*>(std::calloc(blockRows * 256, sizeof(unsigned short))), "occurrence table");
+        orDie(static_cast<unsigned short*>(allocateLargeZeroed(blockRows * 256, sizeof(unsigned short))), "occurrence table");
     unsigned int running[256] = {};
     const unsigned int blocksPerSuper = 1u << (SUPER_LOG - BLOCK_LOG);
     for (size_t j = 1; j < blockRows; j++) {
@@ -96,6 +99,17 @@ unsigned int LZEnd2::Occ(unsigned char c, unsigned int i) {
     // Count from the nearer sample: the one after i when it exists and is closer.
     if (end <= n && end - i < i - start) return sampled(block + 1) - lzend::countByte(bwt, i, end, c);
     return sampled(block) + lzend::countByte(bwt, start, i, c);
+}
+
+void LZEnd2::prefetchOcc(unsigned char c, unsigned int i) const {
+    if (i == 0) return;
+    unsigned int block = (i - 1) >> BLOCK_LOG;
+    unsigned int start = block << BLOCK_LOG, end = start + (1u << BLOCK_LOG);
+    if (end <= n && end - i < i - start) block++, start = i;
+    else end = i;
+    __builtin_prefetch(&blockCounts[static_cast<size_t>(block) * 256 + c]);
+    __builtin_prefetch(&superCounts[static_cast<size_t>(block >> (SUPER_LOG - BLOCK_LOG)) * 256 + c]);
+    lzend::prefetchBytes(bwt, start, end);
 }
 
 int LZEnd2::parse() {

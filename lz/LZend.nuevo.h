@@ -19,6 +19,7 @@ public:
 
     // Bytes c in bwt[0 .. i-1], from the sample nearer to i.
     unsigned int Occ(unsigned char c, unsigned int i) override;
+    void prefetchOcc(unsigned char c, unsigned int i) const override;
     // superCounts: (n >> 16) + 1 rows, row m = bytes of bwt[0 .. 65536m - 1];
     // blockCounts: (n >> 9) + 1 rows, row j = bytes of bwt[0 .. 512j - 1]
     // minus superCounts row j / 128.  256 columns each.

@@ -56,9 +56,12 @@ void LZendBase::get_rows(int* newLo, int* newHi, int lo, int hi, unsigned char c
         first = static_cast<int>(charCounts[c]) + 1;
         last = static_cast<int>(charCounts[c + 1]);
     } else {
-        unsigned int before = Occ(c, lo - 1);
         // A narrow interval is counted directly rather than from a sample again.
-        unsigned int through = hi - lo < 256 ? before + lzend::countByte(bwt, lo - 1, hi, c) : Occ(c, hi);
+        const bool narrow = hi - lo < 256;
+        prefetchOcc(c, lo - 1);
+        if (!narrow) prefetchOcc(c, hi);
+        unsigned int before = Occ(c, lo - 1);
+        unsigned int through = narrow ? before + lzend::countByte(bwt, lo - 1, hi, c) : Occ(c, hi);
         first = static_cast<int>(charCounts[c] + before) + 1;
         last = static_cast<int>(charCounts[c] + through);
     }

@@ -26,6 +26,9 @@ public:
 
     // Bytes c in bwt[0 .. i-1].
     virtual unsigned int Occ(unsigned char c, unsigned int i) = 0;
+    // Starts loading what Occ(c, i) reads, so that the two counts of a
+    // backward step wait for memory together rather than one after the other.
+    virtual void prefetchOcc(unsigned char c, unsigned int i) const = 0;
     // One backward step over 1-based inclusive rows: from the rows of the
     // prefixes ending with x (lo = hi = -1 for the empty x) to those ending
     // with x followed by c; both -1 when none is left.  The C array argument

@@ -16,12 +16,18 @@ inline unsigned int countByte(const unsigned char* bwt, unsigned int from, unsig
     return count;
 }
 
+// Starts loading bwt[from .. to-1], every cache line of it.
+inline void prefetchBytes(const unsigned char* bwt, unsigned int from, unsigned int to) {
+    for (unsigned int k = from & ~63u; k < to; k += 64) __builtin_prefetch(bwt + k);
+}
+
 // Time sums of a parse.  A parser that does not time its steps passes
 // NoClock, whose calls vanish.
 struct NoClock {
     long long bws = 0, rmq = 0, tree = 0, pi = 0;
     void start() {}
     void stop(long long&) {}
+    void lap(long long&) {}
 };
 
 // What the search for one phrase found.
@@ -40,44 +46,76 @@ template <class Parser, class Clock>
 PhraseSearch searchPhrase(Parser& p, Clock& clock, const TreeList* ends, unsigned int e) {
     PhraseSearch found;
     int lo = -1, hi = -1;
-    // Length of a prefix that ends with the pattern and where the pattern
-    // starts before e: proof that the search must go on.  It is carried from
-    // step to step while the text after it goes on like the pattern, so that
-    // a range minimum is needed only when that stops.
+    // Proof that the pattern occurs starting before e, so that the search
+    // must go on, carried from step to step while the text after it goes on
+    // like the pattern: a range minimum is needed only when that stops.  The
+    // proof is either the prefix length `witness` of such an occurrence, or
+    // the row `pendingRow` of a phrase end that carried the pattern at depth
+    // pendingDepth, whose prefix length (a read at random) is looked up only
+    // if a later step finds no phrase end of its own.
     unsigned int witness = 0;
     bool witnessed = false;
+    long pendingRow = -1, sourceRow = -1;
+    unsigned int pendingDepth = 0;
+    // The backward step of depth h + 1 is taken while depth h is checked
+    // against the phrase ends: the two wait for memory at the same time.  A
+    // step taken ahead of a stop is not counted as work.
+    clock.start();
+    p.get_rows(&lo, &hi, lo, hi, p.text[e], p.charCounts);
+    clock.stop(clock.bws);
     for (unsigned int h = 1;; h++) {
         const unsigned char c = p.text[e + h - 1];
-        clock.start();
-        p.get_rows(&lo, &hi, lo, hi, c, p.charCounts);
-        clock.stop(clock.bws);
         found.steps++;
         if (lo == -1) break;  // cannot happen: text[e .. e+h-1] occurs at e
         if (h == found.L + 1) found.endLo = lo, found.endHi = hi;
         witnessed = witnessed && p.text[witness] == c;
         witness++;
+        const bool last = e + h + 1 >= p.n;
+        int nextLo = -1, nextHi = -1;
         clock.start();
-        long end = nextValue(ends, lo - 1);
+        if (!last) {
+            p.get_rows(&nextLo, &nextHi, lo, hi, p.text[e + h], p.charCounts);
+            clock.lap(clock.bws);
+            if (nextLo != -1) prefetchValue(ends, nextLo - 1);
+        }
+        long end = nextValueBelow(ends, lo - 1, hi);
         clock.stop(clock.tree);
-        if (end != -1 && end < hi) {
+        if (end != -1) {
             // A phrase end carries the pattern, and phrase ends lie before e.
             found.L = h;
-            found.source = p.suffixArray[end] - h;
-            witness = p.suffixArray[end];
-            witnessed = true;
-        } else if (!witnessed) {
-            clock.start();
-            unsigned int row = p.rmq->minpos(lo - 1, hi - 1);
-            if (row == RMQ::NONE) break;
-            clock.stop(clock.rmq);
-            // The shortest prefix ending with the pattern: if even that one
-            // starts at e or later, no occurrence starts before e.
-            witness = p.suffixArray[row];
-            if (witness - h >= e) break;
-            witnessed = true;
+            sourceRow = pendingRow = end;
+            pendingDepth = h;
+            witnessed = false;
+        } else {
+            if (pendingRow != -1) {
+                // The phrase end's copy, if it goes on like the pattern.
+                unsigned int at = p.suffixArray[pendingRow];
+                unsigned int more = h - pendingDepth;
+                const unsigned char* copy = p.text + at;
+                const unsigned char* pattern = p.text + e + pendingDepth;
+                unsigned int k = 0;
+                while (k < more && copy[k] == pattern[k]) k++;
+                witnessed = k == more;
+                witness = at + more;
+                pendingRow = -1;
+            }
+            if (!witnessed) {
+                clock.start();
+                unsigned int row = p.rmq->minpos(lo - 1, hi - 1);
+                if (row == RMQ::NONE) break;
+                clock.stop(clock.rmq);
+                // The shortest prefix ending with the pattern: if even that
+                // one starts at e or later, no occurrence starts before e.
+                witness = p.suffixArray[row];
+                if (witness - h >= e) break;
+                witnessed = true;
+            }
         }
-        if (e + h + 1 >= p.n) break;
+        if (last) break;
+        lo = nextLo;
+        hi = nextHi;
     }
+    if (sourceRow != -1) found.source = p.suffixArray[sourceRow] - found.L;
     return found;
 }
 
@@ -116,8 +154,7 @@ unsigned long long parse(Parser& p, Clock& clock) {
         if (e + L + 2 <= n) {
             clock.start();
             unsigned int row = rowOfPrefix(p, e + L + 1, found);
-            clock.stop(clock.pi);
-            clock.start();
+            clock.lap(clock.pi);
             addValue(ends, row);
             clock.stop(clock.tree);
         }

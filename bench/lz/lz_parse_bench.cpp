@@ -8,9 +8,12 @@
 // the terminator, zero bytes inside are removed), or else versions of a C++
 // header and the documentation tree's English text (bench/lz/corpus.h) of
 // LZ_BENCH_MB MiB each (default 20).  With --benchmark_repetitions=R each
-// ratio is taken against the median divsufsort time of the R runs.
+// ratio is taken against the median divsufsort time of the R runs:
+// x_divsufsort in wall-clock time, cpu_x_divsufsort in processor time (user +
+// system), the fairer one on a machine shared with other work.
 // LZ_BENCH_STDOUT=FILE keeps what a parse prints (default: discarded).
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,13 +42,19 @@ struct Text {
     size_t bytes;
 };
 
-// divsufsort's times per text, and their median.
-std::map<std::string, std::vector<double>> suffixArraySeconds;
+// divsufsort's wall-clock and processor times per text, and their medians.
+// On a shared machine the processor times compare more fairly.
+std::map<std::string, std::vector<double>> suffixArraySeconds, suffixArrayCpuSeconds;
 
-double medianSuffixArraySeconds(const std::string& text) {
-    std::vector<double> times = suffixArraySeconds[text];
+double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times.empty() ? 0 : times[times.size() / 2];
+}
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
 }
 
 void BM_divsufsort(benchmark::State& state, Text text) {
@@ -53,11 +62,14 @@ void BM_divsufsort(benchmark::State& state, Text text) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (auto _ : state) {
         auto started = Clock::now();
+        double cpuStarted = cpuSeconds();
         unsigned int* sa = getSA(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr, nullptr);
-        double elapsed = seconds(started);
+        double elapsed = seconds(started), cpu = cpuSeconds() - cpuStarted;
         std::free(sa);
         state.SetIterationTime(elapsed);
         suffixArraySeconds[text.name].push_back(elapsed);
+        suffixArrayCpuSeconds[text.name].push_back(cpu);
+        state.counters["cpu_s"] = cpu;
         state.counters["MB_per_s"] = text.bytes / 1e6 / elapsed;
     }
     state.counters["MB"] = text.bytes / 1e6;
@@ -74,7 +86,9 @@ void BM_parse(benchmark::State& state, Text text, std::string kind) {
         state.counters["totalBits"] = r.totalBits;
         state.counters["peak_B_per_char"] = static_cast<double>(r.peakBytes) / text.bytes;
         state.counters["MB_per_s"] = text.bytes / 1e6 / total;
-        state.counters["x_divsufsort"] = total / medianSuffixArraySeconds(text.name);
+        state.counters["x_divsufsort"] = total / median(suffixArraySeconds[text.name]);
+        state.counters["cpu_s"] = r.cpu;
+        state.counters["cpu_x_divsufsort"] = r.cpu / median(suffixArrayCpuSeconds[text.name]);
     }
 }
 

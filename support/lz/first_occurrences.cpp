@@ -5,11 +5,6 @@
 
 namespace {
 
-struct Entry {
-    uint64_t key;
-    unsigned int position;
-};
-
 uint64_t slotHash(uint64_t key) { return key * 0x9E3779B97F4A7C15ull; }
 
 }  // namespace
@@ -29,17 +24,17 @@ FirstOccurrences::FirstOccurrences(const unsigned char* text, const unsigned int
     : text(text), n(n) {
     // Walking the suffix array, the rows sharing their first q bytes form a
     // group for each q; a group's first position is its smallest entry.
-    std::vector<Entry> found[MAX_LENGTH + 1];
+    std::vector<Slot> found[MAX_LENGTH + 1];
     unsigned int longest = MAX_LENGTH;
     std::size_t total = 0;
     unsigned int groupStart[MAX_LENGTH + 1] = {}, groupFirst[MAX_LENGTH + 1] = {};
     auto close = [&](unsigned int q, unsigned int end) {
         if (q > longest || end - groupStart[q] < minCount) return;
-        found[q].push_back({keyAt(groupFirst[q], q), groupFirst[q]});
+        found[q].push_back({keyAt(groupFirst[q], q), {groupFirst[q], groupStart[q], end - groupStart[q]}});
         // Over the limit: give up the longest strings kept so far.
         for (total++; total > maxEntries && longest > 0; longest--) {
             total -= found[longest].size();
-            std::vector<Entry>().swap(found[longest]);
+            std::vector<Slot>().swap(found[longest]);
         }
     };
     const unsigned int PREFETCH = 16;
@@ -65,31 +60,36 @@ FirstOccurrences::FirstOccurrences(const unsigned char* text, const unsigned int
     }
     for (unsigned int q = 1; q <= MAX_LENGTH; q++) close(q, n);
 
-    std::size_t slots = 16;
-    while (slots < 2 * total) slots *= 2;
-    shift = 64 - __builtin_ctzll(slots);
-    keys.assign(slots, 0);
-    positions.assign(slots, NONE);
-    for (unsigned int q = 1; q <= longest; q++)
-        for (const Entry& e : found[q]) insert(e.key, e.position);
+    // At most 3/4 full.
+    std::size_t size = 16;
+    while (size < total + total / 3 + 1) size *= 2;
+    shift = 64 - __builtin_ctzll(size);
+    slots.assign(size, Slot{0, {NONE, 0, 0}});
+    for (unsigned int q = 1; q <= longest; q++) {
+        for (const Slot& slot : found[q]) insert(slot);
+        std::vector<Slot>().swap(found[q]);
+    }
 }
 
-void FirstOccurrences::insert(uint64_t key, unsigned int position) {
-    std::size_t mask = keys.size() - 1;
-    for (std::size_t slot = slotHash(key) >> shift;; slot = (slot + 1) & mask) {
-        if (keys[slot] == 0) {
-            keys[slot] = key;
-            positions[slot] = position;
+void FirstOccurrences::insert(const Slot& entry) {
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t at = slotHash(entry.key) >> shift;; at = (at + 1) & mask) {
+        if (slots[at].key == 0) {
+            slots[at] = entry;
             return;
         }
     }
 }
 
-unsigned int FirstOccurrences::first(unsigned int at, unsigned int length) const {
+const FirstOccurrences::Occurrences* FirstOccurrences::find(unsigned int at, unsigned int length) const {
     uint64_t key = keyAt(at, length);
-    std::size_t mask = keys.size() - 1;
+    std::size_t mask = slots.size() - 1;
     for (std::size_t slot = slotHash(key) >> shift;; slot = (slot + 1) & mask) {
-        if (keys[slot] == key) return positions[slot];
-        if (keys[slot] == 0) return NONE;
+        if (slots[slot].key == key) return &slots[slot].value;
+        if (slots[slot].key == 0) return nullptr;
     }
+}
+
+void FirstOccurrences::prefetch(unsigned int at, unsigned int length) const {
+    __builtin_prefetch(&slots[slotHash(keyAt(at, length)) >> shift]);
 }

@@ -1,8 +1,9 @@
-// Leftmost occurrences of the frequent short substrings of a text: for every
-// string of 1 to MAX_LENGTH bytes that occurs at least `minCount` times, the
-// first text position where it occurs.  Built in one pass over the suffix
-// array; lookups are one hash probe, where finding the same answer in the
-// suffix array takes two searches over a wide interval and a range minimum.
+// The frequent short substrings of a text: for every string of 1 to
+// MAX_LENGTH bytes that occurs at least `minCount` times, the first text
+// position where it occurs and its suffix-array interval.  Built in one pass
+// over the suffix array; a lookup is one hash probe, where finding the same
+// answers in the suffix array takes two searches over a wide interval and a
+// range minimum.
 #ifndef SUPPORT_LZ_FIRST_OCCURRENCES_H
 #define SUPPORT_LZ_FIRST_OCCURRENCES_H
 
@@ -20,22 +21,30 @@ public:
     FirstOccurrences(const unsigned char* text, const unsigned int* SA, unsigned int n, unsigned int minCount,
                      std::size_t maxEntries);
 
-    // First position of text[at .. at+length-1] (1 <= length <= MAX_LENGTH,
-    // at + length <= n), or NONE when that string was not kept.
-    unsigned int first(unsigned int at, unsigned int length) const;
+    struct Occurrences {
+        unsigned int first;      // leftmost text position
+        unsigned int firstRow;   // suffix-array rows firstRow ..
+        unsigned int rowCount;   // .. firstRow + rowCount - 1
+    };
 
-    // Bytes held.
-    std::size_t bytes() const { return keys.size() * (sizeof(uint64_t) + sizeof(unsigned int)); }
+    // The string text[at .. at+length-1] (1 <= length <= MAX_LENGTH,
+    // at + length <= n), or null when it was not kept.
+    const Occurrences* find(unsigned int at, unsigned int length) const;
+    // Starts loading what find(at, length) reads.
+    void prefetch(unsigned int at, unsigned int length) const;
 
 private:
     uint64_t keyAt(unsigned int at, unsigned int length) const;
-    void insert(uint64_t key, unsigned int position);
+    struct Slot {
+        uint64_t key;  // 0 marks a free slot
+        Occurrences value;
+    };
+    void insert(const Slot& slot);
 
     const unsigned char* text;
     unsigned int n;
     unsigned int shift = 64;
-    std::vector<uint64_t> keys;  // open addressing; 0 marks a free slot
-    std::vector<unsigned int> positions;
+    std::vector<Slot> slots;  // open addressing
 };
 
 #endif

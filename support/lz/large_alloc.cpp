@@ -2,7 +2,8 @@
 
 #include <sys/mman.h>
 
-#include <cstdlib>
+#include <cstring>
+#include <limits>
 
 void* allocateLarge(std::size_t bytes) {
     const std::size_t huge = std::size_t(2) << 20;
@@ -10,5 +11,12 @@ void* allocateLarge(std::size_t bytes) {
     void* block = nullptr;
     if (posix_memalign(&block, huge, bytes) != 0) return nullptr;
     madvise(block, bytes / huge * huge, MADV_HUGEPAGE);  // only a hint: ignore failure
+    return block;
+}
+
+void* allocateLargeZeroed(std::size_t count, std::size_t size) {
+    if (size != 0 && count > std::numeric_limits<std::size_t>::max() / size) return nullptr;
+    void* block = allocateLarge(count * size);
+    if (block) std::memset(block, 0, count * size);
     return block;
 }

@@ -1,11 +1,16 @@
 // Range-minimum positions over an int array that the caller keeps alive.
-// The array is cut into blocks of 32 entries; a sparse table over the block
-// minima answers the whole blocks of a range and a scan the two partial ends,
-// so the structure costs about log2(n/32)/8 bytes per entry.
+// The array is cut into blocks of 32 entries and those into superblocks of
+// 32 blocks.  Each block keeps its minimum and where it is; a sparse table
+// over the superblock minima answers whole superblocks, and scans answer the
+// partial blocks and superblocks at the two ends (each at most 32 adjacent
+// values, so the reads of a query do not wait on one another).  About a
+// third of a byte per entry.
 #ifndef SUPPORT_LZ_RMQ_H
 #define SUPPORT_LZ_RMQ_H
 
 #include <vector>
+
+#include "support/lz/large_alloc.h"
 
 class RMQ {
 public:
@@ -19,13 +24,19 @@ public:
 
 private:
     static constexpr unsigned int BLOCK_LOG = 5;
+    static constexpr unsigned int SUPER_LOG = 5;  // blocks per superblock, log2
 
-    unsigned int scan(unsigned int i, unsigned int j) const;
+    // First index of the smallest of values[i .. j].
+    static unsigned int scan(const int* values, unsigned int i, unsigned int j);
+    // Position of the smallest of A over the whole blocks x .. y.
+    unsigned int blocks(unsigned int x, unsigned int y) const;
     unsigned int better(unsigned int a, unsigned int b) const { return A[b] < A[a] ? b : a; }
 
     const int* A;
     unsigned int n;
-    // Level l, entry k: position of the minimum of blocks k .. k + 2^l - 1.
+    std::vector<int, LargeAllocator<int>> blockMin;                     // smallest value of each block
+    std::vector<unsigned int, LargeAllocator<unsigned int>> blockWhere;  // and its position in A
+    // Level l, entry k: position in A of the minimum of superblocks k .. k + 2^l - 1.
     std::vector<std::vector<unsigned int>> levels;
 };
 

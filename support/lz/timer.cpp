@@ -39,6 +39,13 @@ void startTime() {
 
 long long endTime2() { return static_cast<long long>((__rdtsc() - started) * nanosecondsPerTick()); }
 
+long long restartTime() {
+    unsigned long long now = __rdtsc();
+    long long elapsed = static_cast<long long>((now - started) * nanosecondsPerTick());
+    started = now;
+    return elapsed;
+}
+
 #else
 
 namespace {
@@ -49,6 +56,13 @@ void startTime() { started = std::chrono::steady_clock::now(); }
 
 long long endTime2() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
+}
+
+long long restartTime() {
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    long long elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - started).count();
+    started = now;
+    return elapsed;
 }
 
 #endif

@@ -9,5 +9,8 @@ void endTime();
 // Nanoseconds since the last startTime(): fine enough to sum the times of
 // single calls that take well under a microsecond.
 long long endTime2();
+// endTime2() and startTime() at one reading of the clock: times calls that
+// follow one another with one reading between them instead of two.
+long long restartTime();
 
 #endif

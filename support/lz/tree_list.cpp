@@ -1,5 +1,6 @@
 #include "support/lz/tree_list.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -8,7 +9,7 @@ constexpr unsigned int NONE = TREE_LIST_NO_VALUE;
 
 // Smallest set position >= x in levels[k], or NONE.
 unsigned int successor(const TreeList* list, int k, unsigned int x) {
-    const std::vector<uint64_t>& words = list->levels[k];
+    const auto& words = list->levels[k];
     std::size_t w = x >> 6;
     if (w >= words.size()) return NONE;
     uint64_t masked = words[w] & (~0ULL << (x & 63));
@@ -31,7 +32,7 @@ void addValue(TreeList* list, unsigned int row) {
     // Each level keeps room for every word of the level below.
     std::size_t needed = (static_cast<std::size_t>(row) >> 6) + 1;
     for (int k = 0; k < TreeList::LEVELS; k++) {
-        std::vector<uint64_t>& words = list->levels[k];
+        auto& words = list->levels[k];
         if (words.size() < needed) words.resize(needed < 2 * words.size() ? 2 * words.size() : needed);
         needed = ((words.size() - 1) >> 6) + 1;
     }
@@ -50,6 +51,35 @@ long nextValue(const TreeList* list, unsigned int x) {
     unsigned int first = list->firstValue;
     if (first != NONE && first >= x && (found == NONE || first < found)) found = first;
     return found == NONE ? -1 : static_cast<long>(found);
+}
+
+long nextValueBelow(const TreeList* list, unsigned int x, unsigned int end) {
+    if (x >= end) return -1;
+    constexpr unsigned int SHORT_RANGE = 8 * 64;
+    if (end - x > SHORT_RANGE) {
+        long found = nextValue(list, x);
+        return found < static_cast<long>(end) ? found : -1;
+    }
+    unsigned int found = NONE;
+    const auto& words = list->levels[0];
+    std::size_t last = std::min<std::size_t>((end - 1) >> 6, words.size() ? words.size() - 1 : 0);
+    for (std::size_t w = x >> 6; w < words.size() && w <= last; w++) {
+        uint64_t word = words[w];
+        if (w == x >> 6) word &= ~0ULL << (x & 63);
+        if (word) {
+            unsigned int at = static_cast<unsigned int>((w << 6) | __builtin_ctzll(word));
+            if (at < end) found = at;
+            break;
+        }
+    }
+    unsigned int first = list->firstValue;
+    if (first != NONE && first >= x && first < end && (found == NONE || first < found)) found = first;
+    return found == NONE ? -1 : static_cast<long>(found);
+}
+
+void prefetchValue(const TreeList* list, unsigned int x) {
+    const auto& words = list->levels[0];
+    if ((x >> 6) < words.size()) __builtin_prefetch(&words[x >> 6]);
 }
 
 void freeTreeList(TreeList* list) { delete list; }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/lz/large_alloc.h"
+
 constexpr unsigned int TREE_LIST_NO_VALUE = 0xFFFFFFFFu;
 
 struct TreeList {
@@ -17,7 +19,7 @@ struct TreeList {
     // levels[0] holds one bit per row; levels[k + 1] one bit per word of
     // levels[k].  Five levels cover every 32-bit row.
     static constexpr int LEVELS = 5;
-    std::vector<uint64_t> levels[LEVELS];
+    std::vector<uint64_t, LargeAllocator<uint64_t>> levels[LEVELS];
 };
 
 TreeList* newTreeList();
@@ -25,6 +27,12 @@ TreeList* newTreeList();
 void addValue(TreeList* list, unsigned int row);
 // The smallest member >= x, or -1 when there is none.
 long nextValue(const TreeList* list, unsigned int x);
+// The smallest member in [x, end), or -1 when there is none.  A short range
+// is read directly from the bottom level, in one or two cache lines, rather
+// than through the levels above.
+long nextValueBelow(const TreeList* list, unsigned int x, unsigned int end);
+// Starts loading what a query from x reads first.
+void prefetchValue(const TreeList* list, unsigned int x);
 void freeTreeList(TreeList* list);
 
 #endif

@@ -65,13 +65,14 @@ TEST(LzSuffixStructures, MatchNaiveDefinitions) {
 
 TEST(LzRmq, AgreesWithScanOnEverySize) {
     std::mt19937 rng(5);
-    for (unsigned n : {1u, 2u, 31u, 32u, 33u, 64u, 65u, 1000u, 4099u}) {
+    for (unsigned n : {1u, 2u, 31u, 32u, 33u, 64u, 65u, 1000u, 1024u, 1025u, 4099u, 70001u}) {
         std::vector<int> A(n);
         for (int& a : A) a = static_cast<int>(rng() % 1000);  // with ties: leftmost wins
         RMQ rmq(A.data(), n);
         for (int q = 0; q < 3000; q++) {
             unsigned i = rng() % n, j = rng() % n;
             if (q % 3 == 0) j = std::min(n - 1, i + static_cast<unsigned>(rng() % 70));
+            if (q % 3 == 1) j = std::min(n - 1, i + static_cast<unsigned>(rng() % 3000));
             if (i > j) std::swap(i, j);
             unsigned expected = std::min_element(A.begin() + i, A.begin() + j + 1) - A.begin();
             ASSERT_EQ(rmq.minpos(i, j), expected) << "n=" << n << " [" << i << "," << j << "]";
@@ -98,6 +99,10 @@ TEST(LzTreeList, SuccessorsMatchAnOrderedSet) {
             unsigned x = rng() % (universe + 100);
             auto it = reference.lower_bound(x);
             ASSERT_EQ(nextValue(list, x), it == reference.end() ? -1L : static_cast<long>(*it)) << x;
+            // Bounded ranges, short (read from the bottom level) and long.
+            unsigned end = x + (k % 2 ? rng() % 700 : rng() % 100000);
+            long below = it == reference.end() || *it >= end ? -1L : static_cast<long>(*it);
+            ASSERT_EQ(nextValueBelow(list, x, end), below) << x << " " << end;
         }
         for (unsigned x : {0u, universe - 1, *reference.rbegin(), *reference.rbegin() + 1}) {
             auto it = reference.lower_bound(x);
@@ -113,6 +118,8 @@ TEST(LzTreeList, FirstValueAloneIsAMember) {
     EXPECT_EQ(nextValue(list, 0), 42);
     EXPECT_EQ(nextValue(list, 42), 42);
     EXPECT_EQ(nextValue(list, 43), -1);
+    EXPECT_EQ(nextValueBelow(list, 0, 42), -1);
+    EXPECT_EQ(nextValueBelow(list, 0, 43), 42);
     addValue(list, 100000000u);  // far beyond the rows seen so far
     EXPECT_EQ(nextValue(list, 43), 100000000L);
     freeTreeList(list);
@@ -124,4 +131,11 @@ TEST(LzTimer, MeasuresNanosecondsSinceStart) {
     long long elapsed = endTime2();
     EXPECT_GE(elapsed, 25000000LL);
     EXPECT_LT(elapsed, 2000000000LL);
+    // A restart measures from the previous start and then starts afresh.
+    long long first = restartTime();
+    EXPECT_GE(first, elapsed);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    long long second = restartTime();
+    EXPECT_GE(second, 8000000LL);
+    EXPECT_LT(second, first + 1000000000LL);
 }
