@@ -94,7 +94,8 @@ echo "collection: $source_name; text: $text_bytes bytes"
 # ---------------------------------------------------------------- inverted lists
 step "source lists and a query log (1000 pairs, 200 triples)"
 t=$(now)
-collection_line="$("$cilt" collection "$work/data/docs" "$work/lists" | tee /dev/stderr | head -1)"
+"$cilt" collection "$work/data/docs" "$work/lists" | tee "$work/collection.txt"
+collection_line="$(head -1 "$work/collection.txt")"
 "$cilt" queries "$work/lists" "$work/queries" --pairs 1000 --multi 200 --terms 3 --seed 1
 collection_seconds=$(elapsed "$t")
 
@@ -110,7 +111,8 @@ for parser in lz77 lzend; do
   mkdir -p "$work/$parser"
   ln -sf "$work/data/text" "$work/$parser/text"
   t=$(now)
-  parse_line[$parser]="$("$cilt" lz parse --$parser "$work/$parser/text" | tee /dev/stderr | grep ' phrases ')"
+  "$cilt" lz parse --$parser "$work/$parser/text" | tee "$work/$parser.txt"
+  parse_line[$parser]="$(grep ' phrases ' "$work/$parser.txt")"
   parse_seconds[$parser]=$(elapsed "$t")
 done
 

@@ -187,6 +187,9 @@ TEST_F(CiltCollection, LibraryTracesGoToTheLogUnlessVerbose) {
     ASSERT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.out.find("CALL TO BUILD_IL"), std::string::npos);
     EXPECT_NE(read_text(path("quiet.log")).find("CALL TO BUILD_IL"), std::string::npos);
+    // An index beside its own source lists shares their term dictionary.
+    EXPECT_EQ(run({"build", "-m", "rice", "lists", "lists"}).status, 0);
+    EXPECT_EQ(numbers(run({"extract", "lists", "word0"}).out), lists_->at("word0"));
     const CiltRun loud = run({"build", "-m", "rice", "lists", "loud", "--verbose"});
     ASSERT_EQ(loud.status, 0);
     EXPECT_NE(loud.out.find("CALL TO BUILD_IL"), std::string::npos);
