@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, everything the build, the tests and the benchmarks
-# need. Packages already present are skipped, so a second run is quick.
+# need, and any packages named as arguments. Packages already present are
+# skipped, so a second run is quick.
 set -euo pipefail
 
 packages=(
@@ -10,9 +11,11 @@ packages=(
   xz-utils  # an outside LZMA encoder program for the byte-code library tests
   # the cilt program: argument parsing, JSON output, the compare plot
   libcli11-dev nlohmann-json3-dev gnuplot-nox
+  clang libclang-rt-14-dev  # the sanitizer build and the libFuzzer targets
   # benchmark-only baselines
-  libsdsl-dev libstreamvbyte-dev
+  libsdsl-dev libstreamvbyte-dev libroaring-dev
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -11,78 +11,27 @@
 // ratio is taken against the median divsufsort time of the R runs.
 // LZ_BENCH_STDOUT=FILE keeps what a parse prints (default: discarded).
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/lz/corpus.h"
-#include "lz/LZ77_2.h"
-#include "lz/LZend.h"
-#include "lz/LZend.nuevo.h"
+#include "bench/lz/parse_child.h"
 #include "support/lz/suffix_structures.h"
-
-extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-// Child side: build and parse, write "build_s parse_s phrases totalBits".
-int runChild(const std::string& kind, const char* textFile, const char* resultFile) {
-    const char* keep = std::getenv("LZ_BENCH_STDOUT");
-    if (!std::freopen(keep ? keep : "/dev/null", "w", stdout)) return 2;  // LZ77 prints a line per phrase
-    auto started = Clock::now();
-    std::unique_ptr<LZparser> parser;
-    if (kind == "LZ77_2") parser = std::make_unique<LZ77_2>(textFile);
-    else if (kind == "LZend") parser = std::make_unique<LZend>(textFile);
-    else parser = std::make_unique<LZEnd2>(textFile);
-    double build = seconds(started);
-    started = Clock::now();
-    int phrases = parser->parse();
-    double parse = seconds(started);
-    std::ofstream(resultFile) << build << " " << parse << " " << phrases << " " << parser->totalBits << "\n";
-    return 0;
-}
-
-struct ChildResult {
-    double build = 0, parse = 0;
-    long phrases = 0, totalBits = 0;
-    long peakBytes = 0;
-};
-
-ChildResult spawnChild(const std::string& kind, const std::string& textFile) {
-    std::string resultFile = textFile + ".result";
-    const char* argv[] = {"/proc/self/exe", "--parse-child", kind.c_str(), textFile.c_str(), resultFile.c_str(),
-                          nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        throw std::runtime_error("cannot start the parse process");
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    ChildResult result;
-    std::ifstream in(resultFile);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        !(in >> result.build >> result.parse >> result.phrases >> result.totalBits))
-        throw std::runtime_error(kind + " failed on " + textFile);
-    result.peakBytes = usage.ru_maxrss * 1024L;
-    return result;
-}
 
 struct Text {
     std::string name;
@@ -116,7 +65,7 @@ void BM_divsufsort(benchmark::State& state, Text text) {
 
 void BM_parse(benchmark::State& state, Text text, std::string kind) {
     for (auto _ : state) {
-        ChildResult r = spawnChild(kind, text.file);
+        ParseResult r = spawnParse(kind, text.file);
         double total = r.build + r.parse;
         state.SetIterationTime(total);
         state.counters["build_s"] = r.build;
@@ -132,7 +81,7 @@ void BM_parse(benchmark::State& state, Text text, std::string kind) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--parse-child") == 0) return runChild(argv[2], argv[3], argv[4]);
+    if (int status = parseChildMain(argc, argv); status >= 0) return status;
 
     std::vector<std::pair<std::string, std::string>> contents;
     int kept = 1;

@@ -1,0 +1,384 @@
+#!/usr/bin/env python3
+"""Renders the report programs' JSON lines into bench/RESULTS.md and PNG
+plots (gnuplot) under bench/plots/.
+
+Usage: make_report.py RESULTS.jsonl BENCH_DIR --cpu .. --cores .. --compiler ..
+       --flags .. --commit .. --runs .. --text-runs ..
+"""
+import argparse
+import datetime
+import json
+import os
+import subprocess
+import sys
+
+
+def load(path):
+    with open(path) as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def num(x, digits=3):
+    """A figure with `digits` significant digits, no exponent for usual sizes."""
+    if x is None:
+        return "–"
+    if x == 0:
+        return "0"
+    magnitude = abs(x)
+    if magnitude >= 10 ** digits:
+        return f"{x:,.0f}"
+    decimals = max(0, digits - 1 - int(__import__("math").floor(__import__("math").log10(magnitude))))
+    return f"{x:.{decimals}f}"
+
+
+def spread(row, key, digits=3):
+    """median [min–max]"""
+    return f"{num(row[key], digits)} [{num(row[key + '_min'], 2)}–{num(row[key + '_max'], 2)}]"
+
+
+def ratio(x):
+    return f"{x:.2f}×" if x is not None else "–"
+
+
+def table(header, rows):
+    out = ["| " + " | ".join(header) + " |", "|" + "|".join("---" for _ in header) + "|"]
+    out += ["| " + " | ".join(str(c) for c in r) + " |" for r in rows]
+    return "\n".join(out)
+
+
+def gnuplot(script):
+    subprocess.run(["gnuplot"], input=script, text=True, check=True)
+
+
+# ---- inverted lists ---------------------------------------------------------
+
+def il_section(records, plots, rel_plots):
+    out = ["## Inverted lists", ""]
+    out.append(
+        "Each collection is turned into posting lists by `collection_lists` (terms: runs of ASCII letters "
+        "and digits, lower-cased; one list per term). The query log draws terms with probability "
+        "proportional to their document frequency (seed 17): 1000 two-term and 500 three-term queries. "
+        "Every il library is opened with `dlopen` in the same process as the baselines. Times are CPU "
+        "time; each figure is the median of its runs with [min–max], and its ratio is taken against "
+        "the baseline timed alternately with it in the same process: streamvbyte for decoding, "
+        "`std::set_intersection` on uncompressed arrays (shorter lists first) for intersections. "
+        "Every method's answers are checked against that baseline (column *checked*).")
+    out.append("")
+    collections = [r for r in records if r["kind"] == "il_collection"]
+    for col in collections:
+        name = col["collection"]
+        mine = lambda kind: [r for r in records if r["kind"] == kind and r["collection"] == name]
+        space, decode, ands = mine("il_space"), mine("il_decode"), mine("il_and")
+        errors = mine("il_error")
+        lb = col["lower_bound_bits_per_posting"]
+        out += [f"### Collection `{name}`", ""]
+        out.append(
+            f"{int(col['documents']):,} documents, {int(col['lists']):,} lists, {int(col['postings']):,} "
+            f"postings; lower bound Σ log2 C(u, n) over all lists = **{lb:.2f} bits per posting**. "
+            f"Answers per query: {col['pair_answers']:.0f} (2 terms), {col['triple_answers']:.0f} (3 terms).")
+        out.append("")
+        rows = [["lower bound Σ log2 C(u,n)", f"{lb:.2f}", "1.00×", "–"]]
+        for r in sorted(space, key=lambda r: r["bits_per_posting"]):
+            rows.append([r["method"], f"{r['bits_per_posting']:.2f}", ratio(r["bits_per_posting"] / lb),
+                         num(r["build_s"]) if "build_s" in r else "–"])
+        out += ["**Space**", "", table(["method", "bits/posting", "× lower bound", "build s (CPU)"], rows), ""]
+        if errors:
+            out += [f"Not measured: {', '.join(e['method'] + ' (' + e['error'] + ')' for e in errors)}.", ""]
+
+        rows = [[r["method"], spread(r, "ns_per_posting"), f"{ratio(r['ratio'])} {r['baseline']}", r["checked"]]
+                for r in sorted(decode, key=lambda r: r["ns_per_posting"])]
+        out += ["**Whole-list decode** (every list once, into one buffer where the library allows)", "",
+                table(["method", "ns/posting [min–max]", "ratio to same-run baseline", "checked"], rows), ""]
+
+        rows = []
+        keys = []
+        for r in ands:
+            k = (r["method"], r["option"])
+            if k not in keys:
+                keys.append(k)
+        for method, option in keys:
+            cells = [method, option]
+            for width in (2, 3):
+                r = next((a for a in ands if a["method"] == method and a["option"] == option and a["lists"] == width),
+                         None)
+                if r is None:
+                    cells += ["–", "–"]
+                else:
+                    note = "" if r.get("queries", 0) in (0, col["pairs"], col["triples"]) else \
+                        f" ({int(r['queries'])} q.)"
+                    cells += [spread(r, "us_per_query") + note, ratio(r["ratio"])]
+            checked = {a["checked"] for a in ands if a["method"] == method and a["option"] == option}
+            cells.append("ok" if checked == {"ok"} else "MISMATCH")
+            rows.append(cells)
+        out += ["**Intersections** (µs per query; ratio to `std::set_intersection` in the same run)", "",
+                table(["method", "search option", "AND2 µs [min–max]", "× set_int.", "AND3 µs [min–max]",
+                       "× set_int.", "checked"], rows), ""]
+        out.append("An option whose pass over the log would exceed 1.5 s of CPU runs on the head of the log "
+                   "(number of queries in brackets) beside the baseline on the same queries.")
+        out.append("")
+
+        # space against AND2 time, one point per method and search option
+        points = []
+        for method, option in keys:
+            r = next((a for a in ands if a["method"] == method and a["option"] == option and a["lists"] == 2), None)
+            s = next((x for x in space if x["method"] == method), None)
+            if r and s:
+                points.append((s["bits_per_posting"], r["us_per_query"], f"{method} / {option}"))
+        png = f"il_space_time_{name}.png"
+        data = os.path.join(plots, f"il_space_time_{name}.dat")
+        with open(data, "w") as f:
+            # neighbours alternate their labels above and below the point
+            for bits, us, label in sorted(points):
+                f.write(f'{bits} {us} "{label}"\n')
+        gnuplot(f"""
+set terminal png size 900,600 noenhanced
+set output '{os.path.join(plots, png)}'
+set title "{name}: space against two-list intersection time"
+set xlabel "bits per posting"
+set ylabel "AND2 microseconds per query (CPU, log scale)"
+set logscale y
+set grid
+set key off
+set xrange [{max(0, int(lb) - 1)}:{max(40, int(max(p[0] for p in points)) + 8)}]
+set arrow from {lb}, graph 0 to {lb}, graph 1 nohead dashtype 2
+set label "lower bound" at {lb}, graph 0.95 offset 0.5,0
+plot '{data}' using 1:2 with points pointtype 7 pointsize 1.5, \\
+     '' every 2 using 1:2:3 with labels offset 1,0.7 left font ",9", \\
+     '' every 2::1 using 1:2:3 with labels offset 1,-0.7 left font ",9"
+""")
+        os.remove(data)
+        out += [f"![space against AND2 time, {name}]({rel_plots}/{png})", ""]
+        out += ["**What the numbers say**", ""] + il_commentary(col, space, decode, ands) + [""]
+    return out
+
+
+def il_commentary(col, space, decode, ands):
+    lb = col["lower_bound_bits_per_posting"]
+    ours = {"Rice", "byte codes", "byte codes + LZMA", "Re-Pair", "Re-Pair + bitmaps"}
+    peers = {r["method"]: r for r in space if r["method"] not in ours}
+    mine = [r for r in space if r["method"] in ours]
+    lines = []
+    if mine:
+        best = min(mine, key=lambda r: r["bits_per_posting"])
+        peer_best = min(peers.values(), key=lambda r: r["bits_per_posting"]) if peers else None
+        text = (f"- Space: our smallest is {best['method']} at {best['bits_per_posting']:.2f} bits per posting, "
+                f"{best['bits_per_posting'] / lb:.2f}× the lower bound")
+        if peer_best:
+            text += (f"; the smallest peer, {peer_best['method']}, takes {peer_best['bits_per_posting']:.2f} "
+                     f"({peer_best['bits_per_posting'] / best['bits_per_posting']:.2f}× ours)")
+        lines.append(text + ". Rice codes spend about log2 of the mean gap plus 2 bits per posting and "
+                     "fold runs; CRoaring keeps 16 bits per posting in its sparse array containers, which "
+                     "most lists of a text collection are, and streamvbyte spends a 2-bit key per integer "
+                     "and whole bytes on every gap.")
+        vb = {r["method"]: r for r in mine}
+        if "byte codes" in vb and "byte codes + LZMA" in vb:
+            a, b = vb["byte codes"]["bits_per_posting"], vb["byte codes + LZMA"]["bits_per_posting"]
+            lines.append(f"- LZMA takes the byte codes from {a:.2f} to {b:.2f} bits per posting "
+                         f"({100 * (a - b) / a:.0f}% less): it only pays on long lists, whose gap bytes repeat.")
+    dec = {r["method"]: r for r in decode}
+    if dec:
+        fastest = min((r for r in decode if r["method"] in ours), key=lambda r: r["ns_per_posting"], default=None)
+        if fastest:
+            text = (f"- Decoding: our fastest whole-list decode is {fastest['method']} at "
+                    f"{fastest['ns_per_posting']:.2f} ns per posting ({fastest['ratio']:.2f}× streamvbyte in the "
+                    f"same run)")
+            if "CRoaring" in dec:
+                text += f"; CRoaring turns its containers into arrays at {dec['CRoaring']['ns_per_posting']:.2f} ns"
+            lines.append(text + ". Most lists are a few postings long, so the per-list cost of a call weighs "
+                         "as much as the per-posting decode; LZMA-stored lists pay the LZMA decoder.")
+    two = [a for a in ands if a["lists"] == 2]
+    if two:
+        plain = next((a for a in two if a["method"] == "plain 32-bit"), None)
+        our2 = [a for a in two if a["method"] in ours]
+        if our2:
+            best = min(our2, key=lambda a: a["ratio"])
+            worst = max(our2, key=lambda a: a["ratio"])
+            text = (f"- Two-list intersections: our fastest is {best['method']} / {best['option']} at "
+                    f"{best['us_per_query']:.1f} µs per query, {best['ratio']:.2f}× `std::set_intersection` on "
+                    f"plain arrays")
+            roar = next((a for a in two if a["method"] == "CRoaring"), None)
+            if roar:
+                text += (f"; CRoaring's AND runs at {roar['ratio']:.2f}× it, "
+                         f"{best['ratio'] / roar['ratio']:.1f}× faster than our best")
+            text += (f". Our slowest is {worst['method']} / {worst['option']} ({worst['ratio']:.0f}×). "
+                     "Every merge option decodes both lists whole before it compares; CRoaring intersects "
+                     "16-bit containers chunk by chunk, skipping chunks absent from either side, and never "
+                     "decodes gaps. The set-versus-set options only pay when the lists differ much in length "
+                     "and the long list can be searched without decoding it (fsearch=unc decodes it for "
+                     "every probe).")
+            lines.append(text)
+        if plain:
+            lines.append(f"- The uncompressed baseline itself takes {plain['us_per_query']:.1f} µs per two-term "
+                         "query: frequency-weighted queries pick long lists, so every method's time is dominated "
+                         "by the longest lists of the collection.")
+    return lines
+
+
+# ---- texts ------------------------------------------------------------------
+
+def text_section(records, plots, rel_plots, text_runs):
+    texts = [r for r in records if r["kind"] == "text"]
+    if not texts:
+        return []
+    out = ["## Texts", ""]
+    out.append(
+        f"Each text gets a unique terminator (a zero byte at the end). Parses run in a fresh process each "
+        f"({text_runs} runs), alternating with a process that reads the text and builds its suffix array with "
+        "divsufsort alone; times are the CPU time of the whole process, memory its peak resident size. "
+        "*bits/char* of a parse is the parser's own size estimate (its `totalBits`). xz runs with `-9 -T1`.")
+    out.append("")
+    for t in texts:
+        name = t["text"]
+        parses = [r for r in records if r["kind"] == "lz_parse" and r["text"] == name]
+        sa = next((r for r in records if r["kind"] == "sa_index" and r["text"] == name), None)
+        xz = t["xz_bits_per_char"]
+        out += [f"### Text `{name}` ({t['bytes'] / 1e6:.1f} MB, {os.path.basename(t['source'])})", ""]
+        rows = [[p["parser"], f"{int(p['phrases']):,}", f"{p['bits_per_char']:.3f}", ratio(p["bits_per_char"] / xz)]
+                for p in parses]
+        rows.append(["xz -9", "–", f"{xz:.3f}", "1.00×"])
+        if sa:
+            rows.append(["suffix-array index", "–", f"{sa['bits_per_char']:.1f}", ratio(sa["bits_per_char"] / xz)])
+        out += ["**Size**", "", table(["method", "phrases", "bits/char", "× xz -9"], rows), ""]
+        rows = [[p["parser"], spread(p, "parse_s"), spread(p, "divsufsort_s"), spread(p, "ratio"),
+                 f"{p['peak_bytes_per_char']:.1f}", f"{p['divsufsort_peak_bytes_per_char']:.1f}"] for p in parses]
+        out += ["**Parse time and memory**", "",
+                table(["parser", "CPU s [min–max]", "divsufsort s", "× divsufsort (per run)",
+                       "peak B/char", "divsufsort peak B/char"], rows), ""]
+        if sa:
+            out += [f"The suffix-array index builds in {sa['build_s']:.1f} s of CPU; xz -9 compresses in "
+                    f"{t['xz_compress_s']:.1f} s and decompresses the whole text in {t['xz_decompress_s']:.2f} s.", ""]
+        extraction = [r for r in records if r["kind"] == "lz_extract" and r["text"] == name]
+        if extraction:
+            rows = [[r["parser"], int(r["length"]), spread(r, "mchars_per_s"), ratio(r["ratio"]),
+                     f"{r['steps_per_char']:.2f}"] for r in extraction]
+            out += ["**Extraction** (random substrings; ratio to xz decompressing the whole text, in characters "
+                    "per second, same run)", "",
+                    table(["extractor of", "length", "M chars/s [min–max]", "× xz -d", "steps/char"], rows), ""]
+        else:
+            out += ["Extraction: the phrase extractors are not built in this tree; this table appears once they "
+                    "are.", ""]
+        out += ["**What the numbers say**", ""] + text_commentary(t, parses, sa) + [""]
+    return out
+
+
+def text_commentary(t, parses, sa):
+    lines = []
+    xz = t["xz_bits_per_char"]
+    by = {p["parser"]: p for p in parses}
+    if parses:
+        best = min(parses, key=lambda p: p["bits_per_char"])
+        lines.append(f"- Size: the smallest parse is {best['parser']} at {best['bits_per_char']:.3f} bits per "
+                     f"character, {best['bits_per_char'] / xz:.2f}× xz -9 ({xz:.3f}). The parses pay whole "
+                     "fixed-width fields per phrase (position, length, character) where xz codes its matches "
+                     "with adaptive range coding; the gap narrows on repetitive text, where phrases are long.")
+        if "LZ77_2" in by and "LZend" in by:
+            a, b = by["LZ77_2"]["phrases"], by["LZend"]["phrases"]
+            lines.append(f"- LZ-End yields {b / a:.2f}× the phrases of LZ77 ({int(b):,} against {int(a):,}): "
+                         "its sources must end at phrase ends, the price of fast extraction.")
+        fastest = min(parses, key=lambda p: p["ratio"])
+        slowest = max(parses, key=lambda p: p["ratio"])
+        lines.append(f"- Time: parsing costs {fastest['ratio']:.1f}× ({fastest['parser']}) to "
+                     f"{slowest['ratio']:.1f}× ({slowest['parser']}) the suffix array alone, which every parser "
+                     "builds first; peak memory is "
+                     f"{min(p['peak_bytes_per_char'] for p in parses):.1f} to "
+                     f"{max(p['peak_bytes_per_char'] for p in parses):.1f} bytes per character against "
+                     f"{parses[0]['divsufsort_peak_bytes_per_char']:.1f} for divsufsort alone.")
+    if sa:
+        lines.append(f"- The suffix-array index takes {sa['bits_per_char']:.0f} bits per character: it keeps the "
+                     "text and a 64-bit suffix array, a search structure, not a compressed one.")
+    return lines
+
+
+# ---- succinct ---------------------------------------------------------------
+
+def succinct_section(records):
+    rows_in = [r for r in records if r["kind"] == "succinct"]
+    if not rows_in:
+        return []
+    out = ["## Succinct structures", ""]
+    out.append("Random bit vectors of density 1/2 and arrays of random 32-bit ints filling the same number of "
+               "bits: 2^20 bits stay in cache, 2^30 bits (128 MiB) do not. 2^20 random queries per run, "
+               "alternating run by run with the sdsl structure in the same row; *overhead* is the extra space in "
+               "bits per bit of the vector (rank/select) or per array element (RMQ, measured as heap growth). "
+               "BitRankW32Int factor 20 (5%) meets rank_support_v5 (6.25%), factor 4 (25%) meets "
+               "rank_support_v (25%); our select uses the rank directory, sdsl's select_support_mcl its own.")
+    out.append("")
+    rows = []
+    for r in rows_in:
+        rows.append([f"2^{int(r['log2_bits'])}", r["operation"], r["ours"],
+                     spread(r, "value") if r["value"] else "–", f"{r['space']:.3f}" if r["value"] else "–",
+                     r.get("sdsl", "–"), spread(r, "sdsl_value") if "sdsl" in r else "–",
+                     f"{r['sdsl_space']:.3f}" if "sdsl" in r else "–",
+                     ratio(r["ratio"]) if r.get("ratio") else "–"])
+    out += [table(["bits", "operation", "ours", "value [min–max]", "overhead", "sdsl", "sdsl value",
+                   "sdsl overhead", "ours / sdsl"], rows), ""]
+    out += ["**What the numbers say**", ""] + succinct_commentary(rows_in) + [""]
+    return out
+
+
+def succinct_commentary(rows):
+    lines = []
+
+    def pick(op, ours_prefix, bits):
+        return next((r for r in rows if r["operation"] == op and r["ours"].startswith(ours_prefix)
+                     and r["log2_bits"] == bits and "ratio" in r), None)
+
+    for bits in sorted({r["log2_bits"] for r in rows}):
+        f20, f4 = pick("rank (ns)", "BitRankW32Int f=20", bits), pick("rank (ns)", "BitRankW32Int f=4", bits)
+        sel = pick("select (ns)", "BitRankW32Int f=20", bits)
+        rmq = pick("query (ns)", "RMQ_succinct", bits)
+        parts = []
+        if f20:
+            parts.append(f"rank with factor 20 runs at {f20['ratio']:.2f}× rank_support_v5 "
+                         f"({f20['value']:.1f} against {f20['sdsl_value']:.1f} ns)")
+        if f4:
+            parts.append(f"factor 4 at {f4['ratio']:.2f}× rank_support_v")
+        if sel:
+            parts.append(f"select at {sel['ratio']:.2f}× select_support_mcl, which spends "
+                         f"{sel['sdsl_space']:.2f} bits per bit where ours adds nothing")
+        if rmq:
+            parts.append(f"RMQ queries at {rmq['ratio']:.2f}× rmq_succinct_sct with {rmq['space']:.2f} against "
+                         f"{rmq['sdsl_space']:.2f} bits per element")
+        if parts:
+            lines.append(f"- 2^{int(bits)} bits: " + "; ".join(parts) + ".")
+    lines.append("- Our rank reads one directory counter and popcounts up to `factor` words after it, so its cost "
+                 "grows with the factor, while sdsl's rank_support_v keeps a two-level counter beside every 512 "
+                 "bits. Our select binary-searches the rank directory and then scans words; select_support_mcl "
+                 "stores sampled positions and answers with far fewer memory accesses. RMQ_succinct keeps its "
+                 "block and superblock tables as bytes and words (more space) and answers without the "
+                 "balanced-parentheses navigation that rmq_succinct_sct needs.")
+    return lines
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("results")
+    ap.add_argument("bench_dir")
+    for key in ("cpu", "cores", "compiler", "flags", "commit", "runs", "text_runs"):
+        ap.add_argument("--" + key.replace("_", "-"), default="?")
+    a = ap.parse_args()
+    records = load(a.results)
+    plots = os.path.join(a.bench_dir, "plots")
+    os.makedirs(plots, exist_ok=True)
+    today = datetime.date.today().isoformat()
+    out = ["# Benchmark report", ""]
+    out.append("Generated by `bash bench/report/run_report.sh`; do not edit by hand.")
+    out.append("")
+    out += table(["", ""], [
+        ["date", today],
+        ["machine", f"{a.cpu}, {a.cores} cores (shared with other jobs while measured)"],
+        ["compiler", a.compiler],
+        ["flags", f"`{a.flags}`"],
+        ["commit", a.commit],
+        ["runs", f"{a.runs} per figure (inverted lists, succinct), {a.text_runs} per parse"],
+    ]).splitlines()
+    out.append("")
+    out += il_section(records, plots, "plots")
+    out += text_section(records, plots, "plots", a.text_runs)
+    out += succinct_section(records)
+    with open(os.path.join(a.bench_dir, "RESULTS.md"), "w") as f:
+        f.write("\n".join(out).rstrip() + "\n")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
