@@ -11,7 +11,7 @@ set(CILT_LIBRARIES
   sa_index)
 # Static helpers that a shared library above names as a public dependency.
 set(CILT_STATIC_DEPENDENCIES lzma_adapter record_sort)
-set(CILT_PROGRAMS cilt vornex repair_convert repair_build_bitmap repair_build_index repair_compress_dictionary)
+set(CILT_PROGRAMS cilt vornex repair_compress repair_convert repair_build_bitmap repair_build_index repair_compress_dictionary)
 
 set(cilt_installed)
 foreach(lib ${CILT_LIBRARIES} ${CILT_STATIC_DEPENDENCIES})
