@@ -6,7 +6,7 @@
 #      pairs and 200 triples,
 #   2. compares every inverted-list method (cilt compare) and plots
 #      compressed size against list length,
-#   3. parses the dictionary text with LZ77 and LZ-End,
+#   3. parses the dictionary text with LZ77 and LZ-End (side by side),
 #   4. builds the suffix-array index and counts a few patterns,
 #   5. extracts random substrings from the parse when the extractors exist,
 # and prints a summary.  Everything it writes goes under the work folder.
@@ -94,7 +94,8 @@ echo "collection: $source_name; text: $text_bytes bytes"
 # ---------------------------------------------------------------- inverted lists
 step "source lists and a query log (1000 pairs, 200 triples)"
 t=$(now)
-collection_line="$("$cilt" collection "$work/data/docs" "$work/lists" | tee /dev/stderr | head -1)"
+"$cilt" collection "$work/data/docs" "$work/lists" | tee "$work/collection.txt"
+collection_line="$(head -1 "$work/collection.txt")"
 "$cilt" queries "$work/lists" "$work/queries" --pairs 1000 --multi 200 --terms 3 --seed 1
 collection_seconds=$(elapsed "$t")
 
@@ -104,15 +105,21 @@ t=$(now)
 compare_seconds=$(elapsed "$t")
 
 # ---------------------------------------------------------------- texts
-declare -A parse_line parse_seconds
+step "parse the dictionary text with LZ77 and with LZ-End (side by side, one core each)"
+declare -A parse_line pids
+t=$(now)
 for parser in lz77 lzend; do
-  step "parse the dictionary text with $( [[ $parser == lz77 ]] && echo LZ77 || echo LZ-End)"
   mkdir -p "$work/$parser"
   ln -sf "$work/data/text" "$work/$parser/text"
-  t=$(now)
-  parse_line[$parser]="$("$cilt" lz parse --$parser "$work/$parser/text" | tee /dev/stderr | grep ' phrases ')"
-  parse_seconds[$parser]=$(elapsed "$t")
+  "$cilt" lz parse --$parser "$work/$parser/text" >"$work/$parser.txt" 2>"$work/$parser.err" &
+  pids[$parser]=$!
 done
+for parser in lz77 lzend; do
+  wait "${pids[$parser]}" || { cat "$work/$parser.err" >&2; exit 1; }
+  cat "$work/$parser.txt"
+  parse_line[$parser]="$(grep ' phrases ' "$work/$parser.txt")"
+done
+parse_seconds=$(elapsed "$t")
 
 step "suffix-array index of the text, and a few counts"
 mkdir -p "$work/sa"
@@ -142,7 +149,7 @@ total_seconds=$(elapsed "$started")
   printf 'text         %s bytes\n' "$text_bytes"
   printf '\ninverted lists (cilt compare, %s s):\n' "$compare_seconds"
   sed -n '/^lower bound/,/^answers:/p' "$work/compare.txt"
-  printf '\ntexts:\n'
+  printf '\ntexts (both parses side by side: %s s):\n' "$parse_seconds"
   printf '  %-22s %s\n' "LZ77 parse:" "$(echo "${parse_line[lz77]}" | sed 's/^[^:]*: //')"
   printf '  %-22s %s\n' "LZ-End parse:" "$(echo "${parse_line[lzend]}" | sed 's/^[^:]*: //')"
   printf '  %-22s built in %s s; occurrences: %s\n' "suffix array:" "$sa_seconds" \

@@ -187,6 +187,9 @@ TEST_F(CiltCollection, LibraryTracesGoToTheLogUnlessVerbose) {
     ASSERT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.out.find("CALL TO BUILD_IL"), std::string::npos);
     EXPECT_NE(read_text(path("quiet.log")).find("CALL TO BUILD_IL"), std::string::npos);
+    // An index beside its own source lists shares their term dictionary.
+    EXPECT_EQ(run({"build", "-m", "rice", "lists", "lists"}).status, 0);
+    EXPECT_EQ(numbers(run({"extract", "lists", "word0"}).out), lists_->at("word0"));
     const CiltRun loud = run({"build", "-m", "rice", "lists", "loud", "--verbose"});
     ASSERT_EQ(loud.status, 0);
     EXPECT_NE(loud.out.find("CALL TO BUILD_IL"), std::string::npos);
@@ -331,6 +334,13 @@ TEST_F(CiltText, ParsersAddTheTerminatorAndWriteAWholeParse) {
         EXPECT_NE(r.out.find(std::to_string(lengths.size()) + " "), std::string::npos) << r.out;
         EXPECT_EQ(read_text(dir_ + "/t.term.char").back(), '\0');
     }
+    // A text using every byte value, the last one twice, has no byte left.
+    std::string all(256, '\0');
+    for (int c = 0; c < 256; ++c) all[c] = static_cast<char>(c);
+    write_text(dir_ + "/full", all + "a");
+    const CiltRun full = run({"lz", "parse", "--lz77", "full"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("full: every byte value occurs"), std::string::npos) << full.err;
     // A text that ends with a unique byte is parsed as it is.
     write_text(dir_ + "/u", text_ + "$");
     const CiltRun r = run({"lz", "parse", "--lzend", "u"});

@@ -78,9 +78,12 @@ void run_build(const BuildOptions& o, const CommonOptions& common) {
     const double seconds = build_and_save(library, source, o.base, params, "building " + o.base + " (" + o.method + ")");
     Index index(library, o.base);
     // Terms stay usable by name on the index.
-    const std::string terms = o.lists + kTermsSuffix;
-    if (std::filesystem::exists(terms))
-        std::filesystem::copy_file(terms, o.base + kTermsSuffix, std::filesystem::copy_options::overwrite_existing);
+    namespace fs = std::filesystem;
+    const std::string terms = o.lists + kTermsSuffix, copy = o.base + kTermsSuffix;
+    std::error_code error;
+    if (fs::exists(terms) && !fs::equivalent(terms, copy, error) &&
+        !fs::copy_file(terms, copy, fs::copy_options::overwrite_existing, error))
+        fail_file(copy, "cannot copy the term dictionary: " + error.message());
     const uint64_t bytes = index.size_bytes();
     std::fprintf(out(), "built %s with %s in %.2f s: %u lists, %llu postings, %llu bytes, %.3f bits/posting\n",
                  o.base.c_str(), library.name(), seconds, index.lists(), static_cast<unsigned long long>(index.postings()),

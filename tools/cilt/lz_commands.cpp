@@ -116,38 +116,19 @@ std::string parsed_name(const std::string& text) {
 }
 
 #ifdef CILT_HAVE_EXTRACTORS
-// Decodes T[a..b] with the extractor matching the parser that wrote the parse.
-class AnyExtractor {
-public:
-    AnyExtractor(const std::string& kind, const std::string& name, unsigned sampling) : kind_(kind) {
-        if (kind == "lz77") e77_ = std::make_unique<Extractor77>(const_cast<char*>(name.c_str()), sampling);
-        else if (kind == "lzend") eEnd_ = std::make_unique<ExtractorEnd>(const_cast<char*>(name.c_str()), sampling);
-        else eEnd2_ = std::make_unique<ExtractorEnd2>(const_cast<char*>(name.c_str()), sampling);
-    }
-    std::string extract(uint64_t a, uint64_t b) {
-        std::string piece;
-        if (e77_) {
-            unsigned char* bytes = e77_->extract(a, b);
-            piece.assign(reinterpret_cast<char*>(bytes), b - a + 1);
-            delete[] bytes;
-        } else if (eEnd_) {
-            unsigned char* bytes = eEnd_->extract(a, b);
-            piece.assign(reinterpret_cast<char*>(bytes), b - a + 1);
-            delete[] bytes;
-        } else {
-            unsigned char* bytes = eEnd2_->extract(a, b);
-            piece.assign(reinterpret_cast<char*>(bytes), b - a + 1);
-            std::free(bytes);
-        }
-        return piece;
-    }
+// The extractor matching the parser that wrote the parse.
+std::unique_ptr<Extractor> make_extractor(const std::string& kind, const std::string& name, unsigned sampling) {
+    if (kind == "lz77") return std::make_unique<Extractor77>(name.c_str(), sampling);
+    if (kind == "lzend") return std::make_unique<ExtractorEnd>(name.c_str(), sampling);
+    return std::make_unique<ExtractorEnd2>(name.c_str(), sampling);
+}
 
-private:
-    std::string kind_;
-    std::unique_ptr<Extractor77> e77_;
-    std::unique_ptr<ExtractorEnd> eEnd_;
-    std::unique_ptr<ExtractorEnd2> eEnd2_;
-};
+// T[a .. min(b, n - 1)].
+std::string extract_piece(Extractor& extractor, uint64_t a, uint64_t b) {
+    std::string piece(b - a + 1, '\0');
+    piece.resize(extractor.extractInto(reinterpret_cast<unsigned char*>(&piece[0]), a, b));
+    return piece;
+}
 #endif
 
 void run_extract(const ExtractOptions& o, const CommonOptions& common) {
@@ -161,19 +142,21 @@ void run_extract(const ExtractOptions& o, const CommonOptions& common) {
     std::ifstream(name + kParserSuffix) >> kind;
     struct stat st;
     stat(name.c_str(), &st);
-    const uint64_t n = static_cast<uint64_t>(st.st_size);
+    // The terminator cilt added is not part of the user's text.
+    const bool added = name != o.text;
+    const uint64_t n = static_cast<uint64_t>(st.st_size) - (added && st.st_size > 0);
     if (n == 0) fail_file(name, "empty text");
     start_trace_log(name + ".log", common.verbose, "lz extract " + name);
-    std::unique_ptr<AnyExtractor> extractor;
+    std::unique_ptr<Extractor> extractor;
     {
         LibraryCall call("the " + kind + " extractor on " + name);
-        extractor = std::make_unique<AnyExtractor>(kind, name, o.sampling);
+        extractor = make_extractor(kind, name, o.sampling);
     }
     if (o.random == 0) {
         if (o.from > o.to) throw UsageError("A must not exceed B");
         if (o.from >= n) throw Failure(name + ": position " + std::to_string(o.from) + " is beyond the text's " + std::to_string(n) + " bytes");
         const uint64_t to = std::min<uint64_t>(o.to, n - 1);
-        const std::string piece = extractor->extract(o.from, to);
+        const std::string piece = extract_piece(*extractor, o.from, to);
         std::fwrite(piece.data(), 1, piece.size(), out());
         std::fputc('\n', out());
         return;
@@ -187,7 +170,7 @@ void run_extract(const ExtractOptions& o, const CommonOptions& common) {
         const uint64_t length = std::min<uint64_t>(o.length, n);
         const uint64_t a = std::uniform_int_distribution<uint64_t>(0, n - length)(random);
         const auto before = std::chrono::steady_clock::now();
-        const std::string piece = extractor->extract(a, a + length - 1);
+        const std::string piece = extract_piece(*extractor, a, a + length - 1);
         total_us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count();
         const bool same = piece == text.substr(a, length);
         wrong += !same;
@@ -197,8 +180,9 @@ void run_extract(const ExtractOptions& o, const CommonOptions& common) {
         std::fprintf(out(), "[%llu, %llu] %s \"%s\"\n", static_cast<unsigned long long>(a),
                      static_cast<unsigned long long>(a + length - 1), same ? "ok" : "WRONG", shown.c_str());
     }
-    std::fprintf(out(), "%u substrings of %u bytes with the %s extractor: %u wrong, %.1f us each\n", o.random, o.length,
-                 kind.c_str(), wrong, total_us / o.random);
+    std::fprintf(out(), "%u substrings of %u bytes with the %s extractor (parse of %llu bytes): %u wrong, %.1f us each\n",
+                 o.random, o.length, kind.c_str(), static_cast<unsigned long long>(extractor->size()), wrong,
+                 total_us / o.random);
     if (wrong) throw Failure(name + ": extracted substrings differ from the text");
 #endif
 }

@@ -38,8 +38,9 @@ TermDictionary read_term_dictionary(const std::string& file) {
 
 uint32_t ListNames::resolve(const std::string& word) {
     if (!all_terms_ && !word.empty() && word.find_first_not_of("0123456789") == std::string::npos) {
-        const unsigned long long id = std::stoull(word.size() > 12 ? std::string("99999999999") : word);
-        if (id > UINT32_MAX) throw Failure("list id " + word + " out of range");
+        // More than ten digits cannot be a 32-bit id.
+        if (word.size() > 10 || std::stoull(word) > UINT32_MAX) throw Failure("list id " + word + " out of range");
+        const unsigned long long id = std::stoull(word);
         return static_cast<uint32_t>(id);
     }
     if (!loaded_) {
