@@ -207,6 +207,18 @@ def il_commentary(col, space, decode, ands):
                      "and the long list can be searched without decoding it (fsearch=unc decodes it for "
                      "every probe).")
             lines.append(text)
+            if best["method"].startswith("Re-Pair") and best["option"] == "skip":
+                lines.append("- Re-Pair's skipping intersection leads ours because it never decodes the longer "
+                             "list: it steps over every grammar rule whose gap sum shows that no candidate lies "
+                             "inside, and with bitmaps a candidate costs one bit test. Its svs option decodes "
+                             "rules for every probe and is the slow path.")
+            merge = {a["method"]: a for a in our2 if a["option"] == "merge"}
+            if "Rice" in merge and "byte codes" in merge:
+                lines.append(f"- Among the merges, byte codes ({merge['byte codes']['ratio']:.2f}×) beat Rice "
+                             f"({merge['Rice']['ratio']:.2f}×): a byte code decodes in a few instructions where a "
+                             "Rice code reads its unary part bit by bit; LZMA-stored lists "
+                             + (f"({merge['byte codes + LZMA']['ratio']:.1f}×) " if "byte codes + LZMA" in merge
+                                else "") + "pay a whole LZMA decode per query.")
         if plain:
             lines.append(f"- The uncompressed baseline itself takes {plain['us_per_query']:.1f} µs per two-term "
                          "query: frequency-weighted queries pick long lists, so every method's time is dominated "
@@ -273,8 +285,10 @@ def text_commentary(t, parses, sa):
                      "with adaptive range coding; the gap narrows on repetitive text, where phrases are long.")
         if "LZ77_2" in by and "LZend" in by:
             a, b = by["LZ77_2"]["phrases"], by["LZend"]["phrases"]
-            lines.append(f"- LZ-End yields {b / a:.2f}× the phrases of LZ77 ({int(b):,} against {int(a):,}): "
-                         "its sources must end at phrase ends, the price of fast extraction.")
+            why = ("its sources must end at phrase ends, the price of its fast extraction" if b > a else
+                   "fewer, because the LZ77 parser (LZ77_2) allows only the phrase lengths 1, 2 and 2^k + 1 and "
+                   "no source overlapping its phrase, so it cuts most long matches short")
+            lines.append(f"- LZ-End yields {b / a:.2f}× the phrases of LZ77 ({int(b):,} against {int(a):,}): {why}.")
         fastest = min(parses, key=lambda p: p["ratio"])
         slowest = max(parses, key=lambda p: p["ratio"])
         lines.append(f"- Time: parsing costs {fastest['ratio']:.1f}× ({fastest['parser']}) to "
