@@ -39,6 +39,10 @@
 // bits 0 .. nbits - 1) to `out` in ascending order; returns their number.
 unsigned int repair_bitmap_documents(const unsigned int* map, unsigned int nbits, unsigned int* out);
 
+// One past the last position of the preorder subtree that starts at
+// position q of a shape bitmap (1 = internal node, 0 = leaf).
+unsigned int repair_subtree_end(const unsigned int* shape, unsigned int q);
+
 // The bitmap-postings file as loaded.
 struct BitmapPostings {
     unsigned int* bitmaps;  // numBitmaps * wordsPerBitmap words, or none

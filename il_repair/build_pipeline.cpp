@@ -104,10 +104,9 @@ bool write_source(const std::string& name, const unsigned int* source, il_ulong 
 // One step that reads the temporary source file: write it, run the
 // program, remove it.
 void run_with_source(const std::string& tmp, const unsigned int* source, il_ulong words,
-                     const char* purpose, const std::string& command, const char* failure) {
+                     const char* unwritten, const std::string& command, const char* failure) {
     if (!write_source(tmp, source, words))
-        stop_on_stderr(format("\n ilistimp: unable to write tmp_source_data (%lu bytes): to %s\n",
-                              static_cast<unsigned long>(words), purpose));
+        stop_on_stderr(format(unwritten, static_cast<unsigned long>(words)));
     const bool ok = run(command);
     std::remove(tmp.c_str());
     if (!ok) stop_on_stderr(failure);
@@ -151,13 +150,15 @@ extern "C" int build_il(unsigned int* source, il_ulong words, char* params, void
 
     if (p.path2convert[0] == '\0')
         stop_on_stdout("\n Path to **converter program** not provided: I cannot continue");
-    run_with_source(tmp, source, words, "convert",
+    run_with_source(tmp, source, words,
+                    "\n ilistimp: unable to write tmp_source_data (%lu bytes): to convert\n",
                     format("%s %s %s %u", p.path2convert, tmp.c_str(), p.filename, p.lenBitmapDiv),
                     "\n call to conversion program failed. Program will now exit!!\n");
 
     if (p.path2build_bitmap[0] == '\0')
         stop_on_stdout("\n Path to **build_bitmap program** not provided: I cannot continue");
-    run_with_source(tmp, source, words, "buildbitmap",
+    run_with_source(tmp, source, words,
+                    "\n ilistimp: unable to write tmp_source_data (%lu bytes): to buildbitmap\n",
                     format("%s %s %s", p.path2build_bitmap, tmp.c_str(), p.filename),
                     "\n call to build_bitmap program failed. Program will now exit!!\n");
 

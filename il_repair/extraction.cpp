@@ -66,7 +66,10 @@ unsigned int* RepairPost::adj_il(int L, unsigned int* count) {
         *count = repair_bitmap_documents(bitmapOf(L), bitmapPostings->bitsPerBitmap, out);
         return out;
     }
-    outBuf = static_cast<unsigned int*>(std::malloc(sizeof(unsigned int) * (maxLenPosting + 5)));
+    // The loader checked that the list expands to exactly lenPosts[L] gaps,
+    // so its own length bounds the block (maxLenPosting would cost a large
+    // allocation per extraction).
+    outBuf = static_cast<unsigned int*>(std::malloc(sizeof(unsigned int) * (lenPosts[L] + 5)));
     nItems = 0;
     prevValue = -1;
     const unsigned int first = ptrAt(L - 1), last = ptrAt(L);
@@ -103,7 +106,7 @@ unsigned int* RepairPost::adj(int L) {
         out[0] = n;
         return out;
     }
-    outBuf = static_cast<unsigned int*>(std::malloc(sizeof(unsigned int) * (maxLenPosting + 5)));
+    outBuf = static_cast<unsigned int*>(std::malloc(sizeof(unsigned int) * (lenPosts[L] + 5)));
     nItems = 0;
     outBuf[0] = 0;
     const unsigned int first = ptrAt(L - 1), last = ptrAt(L);

@@ -72,11 +72,24 @@ void RepairPost::skipWalk(unsigned int F, unsigned int k) {
 
 void RepairPost::expandAndSearchSkipping(unsigned int s) {
     const unsigned int* shape = Rb->bitArray;
-    unsigned int p = s - maxTerminal - 1;
+    const unsigned int root = s - maxTerminal - 1;
+    unsigned int p = root;
     unsigned int pending = 1;
     do {
         if (candLo > candHi) return;
         if (bit(shape, p)) {
+            // A subtree written inside this rule's tree carries its skip sum
+            // too: when it ends before the next candidate, step over it
+            // instead of walking its leaves.
+            if (p != root) {
+                const uint64_t t = runningSum + skipSumAt(p);
+                if (t < target(cand[candLo])) {
+                    runningSum = t;
+                    p = repair_subtree_end(shape, p);
+                    --pending;
+                    continue;
+                }
+            }
             ++pending;
         } else {
             --pending;

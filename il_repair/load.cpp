@@ -16,7 +16,13 @@ using repair_files::IndexFile;
 
 namespace {
 
-std::string named(const char* base, const char* suffix) { return std::string(base) + suffix; }
+// A file name formatted from the base name, e.g. with "%s.const".
+std::string named(const char* base, const char* pattern) {
+    const int n = std::snprintf(nullptr, 0, pattern, base);
+    std::string name(static_cast<size_t>(n), '\0');
+    std::snprintf(&name[0], name.size() + 1, pattern, base);
+    return name;
+}
 
 }  // namespace
 
@@ -48,7 +54,7 @@ RepairPost::~RepairPost() {
 }
 
 void RepairPost::readConstants(char* base) {
-    IndexFile file(named(base, ".const"));
+    IndexFile file(named(base, "%s.const"));
     sizeUncompressed = file.u64("sizeUncompressed");
     maxLenPosting = static_cast<int>(file.u32("maxLenPosting"));
     file.expectEnd();
@@ -61,8 +67,8 @@ void RepairPost::load(char* base) {
     using repair_packed::bitLength;
     using repair_packed::get;
 
-    // 1. The compressed sequence.
-    IndexFile crp(named(base, ".crp"));
+    // The compressed sequence.
+    IndexFile crp(named(base, "%s.crp"));
     crpUnused1 = static_cast<int>(crp.u32("the header"));
     maxTerminal = crp.u32("maxTerminal");
     crpUnused3 = static_cast<int>(crp.u32("the header"));
@@ -70,6 +76,8 @@ void RepairPost::load(char* base) {
     seqLength = crp.u32("m");
     origLength = static_cast<unsigned int>(crp.u64("n"));
     if (seqBits > 32) crp.fail("seqBits is " + std::to_string(seqBits) + ", above 32");
+    // ptrs holds values up to m in bitLength(m + 1) bits, at most 32.
+    if (seqLength == UINT32_MAX) crp.fail("m is too large");
     const unsigned int m = seqLength;
     const uint64_t seqWords = repair_packed::words(m, seqBits);
     crp.require(seqWords * 4 + (static_cast<uint64_t>(m) + 1) * 8, "the sequence");
@@ -81,12 +89,18 @@ void RepairPost::load(char* base) {
     crp.expectEnd();
     std::fprintf(stderr, "\n m vale = %u n vale = %u\n", m, origLength);
 
-    // 2. The dictionary: leaf symbols, then the shape as a rank stream.
-    IndexFile cdict(named(base, ".cdict"));
+    // The dictionary: leaf symbols, then the shape as a rank stream.
+    IndexFile cdict(named(base, "%s.cdict"));
     leafCount = cdict.u32("the leaf count");
     cdict.require(static_cast<uint64_t>(leafCount) * 4, "the leaves");
     leaves = new unsigned int[leafCount + 1];
     cdict.u32s(leaves, leafCount, "the leaves");
+    // The stream's length sizes its word array: check it against what the
+    // file holds before the stream constructor allocates.
+    const long shapeAt = std::ftell(cdict.stream());
+    const uint64_t shapeBits = cdict.u32("the shape bitmap");
+    cdict.require(4 + (shapeBits / 32 + 1) * 4, "the shape bitmap");
+    std::fseek(cdict.stream(), shapeAt, SEEK_SET);
     int code = 0;
     shapeRank = new BitRankW32Int(cdict.stream(), &code);
     if (code != 0 || shapeRank->length == 0)
@@ -94,7 +108,7 @@ void RepairPost::load(char* base) {
     cdict.expectEnd();
     const unsigned int P = shapeRank->length - 1;
 
-    // 3-5. Skip sums of every rule, packed into c_symb.
+    // Skip sums of every rule, packed into c_symb.
     repair_forest::RuleTable rules;
     const std::string problem = repair_forest::analyse(shapeRank->bitArray, P, leaves, leafCount,
                                                        maxTerminal, &rules);
@@ -132,8 +146,8 @@ void RepairPost::load(char* base) {
             crp.fail("offset_src disagrees with the expansion of symbol " + std::to_string(k));
     }
 
-    // 6. List boundaries, mapped from the gap sequence to the symbols.
-    const std::string ptrName = named(base, ".ptr.ulongs");
+    // List boundaries, mapped from the gap sequence to the symbols.
+    const std::string ptrName = named(base, "%s.ptr.ulongs");
     if (FILE* probe = std::fopen(ptrName.c_str(), "rb")) {
         std::fclose(probe);
     } else {
@@ -170,7 +184,7 @@ void RepairPost::load(char* base) {
         if (offset_src[ptr2[i]] != srcPtrs[i])
             ptrFile.fail("list " + std::to_string(i + 1) + " does not begin on a symbol boundary");
 
-    // 7-8.
+    // Traces of the mapping; ptrs packed to the bit length of m + 1.
     std::fprintf(stderr, "\n offset_src[mi] = %lu, mi vale= %u, m value =%u*******************",
                  static_cast<unsigned long>(offset_src[k]), k, m);
     std::fprintf(stderr, "\n ptr2[nodes] = %u, ptr2[nodes+1]= %u*******************", ptr2[nodes],
@@ -186,7 +200,7 @@ void RepairPost::load(char* base) {
     std::fprintf(stderr, "\n ptr2[nodes] = %u", ptr2[nodes]);
     std::fprintf(stderr, "\n ptr2[nodes+1] = %u", ptr2[nodes + 1]);
 
-    // 9. Only the bare shape bitmap stays; its rank directory goes.
+    // Only the bare shape bitmap stays; its rank directory goes.
     unsigned int* shapeWords = shapeRank->bitArray;
     const bool owned = shapeRank->ownsArray;
     shapeRank->ownsArray = false;
@@ -196,7 +210,7 @@ void RepairPost::load(char* base) {
 }
 
 void RepairPost::readLenPostings(char* base) {
-    IndexFile file(named(base, ".lens"));
+    IndexFile file(named(base, "%s.lens"));
     file.require(static_cast<uint64_t>(nodes) * 4, "the list lengths");
     lenPosts = new unsigned int[static_cast<size_t>(nodes) + 1];
     lenPosts[0] = 0;
@@ -206,7 +220,7 @@ void RepairPost::readLenPostings(char* base) {
 }
 
 void RepairPost::checkListLengths(const char* base) {
-    const std::string lens = named(base, ".lens");
+    const std::string lens = named(base, "%s.lens");
     unsigned int longest = 0;
     for (unsigned int L = 1; L <= nodes; ++L) {
         if (lenPosts[L] > longest) longest = lenPosts[L];
@@ -217,12 +231,12 @@ void RepairPost::checkListLengths(const char* base) {
                                          std::to_string(lenPosts[L]) + " but its symbols expand to " +
                                          std::to_string(gaps) + " gaps");
         if (lenPosts[L] > static_cast<unsigned int>(maxLenPosting))
-            repair_files::fail(named(base, ".const"),
+            repair_files::fail(named(base, "%s.const"),
                                "maxLenPosting " + std::to_string(maxLenPosting) +
                                    " is below the length of list " + std::to_string(L));
     }
     if (static_cast<unsigned int>(maxLenPosting) > longest)
-        repair_files::fail(named(base, ".const"), "maxLenPosting " + std::to_string(maxLenPosting) +
+        repair_files::fail(named(base, "%s.const"), "maxLenPosting " + std::to_string(maxLenPosting) +
                                                       " exceeds the longest list (" +
                                                       std::to_string(longest) + ")");
     delete[] srcPtrs;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "lz/fatal.h"
+#include "support/lz/first_occurrences.h"
 #include "support/lz/rmq.h"
 #include "support/lz/suffix_structures.h"
 #include "support/lz/timer.h"
@@ -14,6 +15,7 @@ LZ77_2::LZ77_2(const char* fileName) : LZparser(fileName) {
     endTime();
     charCounts = orDie(getC(suffixArray, text, n), "C array");
     rmq = new RMQ(reinterpret_cast<const int*>(suffixArray), n);
+    firstOccurrences = new FirstOccurrences(text, suffixArray, n, FREQUENT, n / FREQUENT);
     std::vector<unsigned int> pairCounts(65536, 0);
     for (unsigned int i = 0; i + 1 < n; i++) pairCounts[text[i] << 8 | text[i + 1]]++;
     pairStarts.resize(65537);
@@ -29,6 +31,7 @@ LZ77_2::LZ77_2(const char* fileName) : LZparser(fileName) {
 
 LZ77_2::~LZ77_2() {
     delete rmq;
+    delete firstOccurrences;
     std::free(suffixArray);
     std::free(charCounts);
 }
@@ -59,13 +62,6 @@ int LZ77_2::bsRight(int lo, int hi, unsigned char c, unsigned int d) {
     return lo;
 }
 
-void LZ77_2::narrow(int& lo, int& hi, unsigned int pos, unsigned int d) {
-    if (d != 1) return findInterval(lo, hi, text[pos + d], d);
-    unsigned int pair = text[pos] << 8 | text[pos + 1];
-    lo = static_cast<int>(pairStarts[pair]);
-    hi = static_cast<int>(pairStarts[pair + 1]) - 1;
-}
-
 void LZ77_2::findInterval(int& lo, int& hi, unsigned char c, unsigned int d) {
     if (lo > hi) {
         lo = static_cast<int>(charCounts[c]);
@@ -84,30 +80,123 @@ void LZ77_2::findInterval(int& lo, int& hi, unsigned char c, unsigned int d) {
     lo = first;
 }
 
+// Rows of [lo, hi], whose suffixes share the pattern's first d bytes, that
+// go on with pattern[d .. k-1].  The pattern occurs in the text, so the result
+// is never empty.  Both bounds are found by 8-way searches: the suffixes of
+// seven pivots are read at once, so their cache misses overlap instead of
+// following one another as in a binary search, and every comparison skips the
+// bytes that both ends of its range share with the pattern.
+void LZ77_2::narrowTo(int& lo, int& hi, const unsigned char* pattern, unsigned int d, unsigned int k) const {
+    // Common prefix length of the suffix and the pattern, counted on from
+    // `from` up to k; *below is set when the suffix sorts before the pattern.
+    auto common = [&](const unsigned char* suffix, unsigned int from, bool* below) {
+        unsigned int j = from;
+        while (j < k && suffix[j] == pattern[j]) j++;
+        *below = j < k && suffix[j] < pattern[j];
+        return j;
+    };
+    // First row of [left, right) whose suffix is `after` the pattern (a
+    // property that, once true, stays true for the later rows).
+    auto search = [&](int left, int right, unsigned int lcpLeft, unsigned int lcpRight, auto after) {
+        constexpr int WAYS = 8;
+        while (right - left >= WAYS) {
+            const unsigned int from = lcpLeft < lcpRight ? lcpLeft : lcpRight;
+            int pivots[WAYS - 1];
+            const unsigned char* suffixes[WAYS - 1];
+            for (int t = 0; t < WAYS - 1; t++)
+                pivots[t] = left + static_cast<int>(static_cast<long>(right - left) * (t + 1) / WAYS);
+            for (int t = 0; t < WAYS - 1; t++) {
+                suffixes[t] = text + suffixArray[pivots[t]] + from;
+                __builtin_prefetch(suffixes[t]);
+            }
+            int t = 0;
+            for (; t < WAYS - 1; t++) {
+                bool below;
+                unsigned int j = common(suffixes[t] - from, from, &below);
+                if (after(j, below)) {
+                    right = pivots[t], lcpRight = j;
+                    break;
+                }
+                left = pivots[t] + 1, lcpLeft = j;
+            }
+        }
+        while (left < right) {
+            int mid = left + (right - left) / 2;
+            bool below;
+            unsigned int j = common(text + suffixArray[mid], lcpLeft < lcpRight ? lcpLeft : lcpRight, &below);
+            if (after(j, below)) right = mid, lcpRight = j;
+            else left = mid + 1, lcpLeft = j;
+        }
+        return left;
+    };
+    bool below;
+    unsigned int atLo = common(text + suffixArray[lo], d, &below), atHi = common(text + suffixArray[hi], d, &below);
+    if (atLo == k && atHi == k) return;  // deep in a match the interval usually stays
+    const int first = atLo == k ? lo : search(lo, hi + 1, d, d, [](unsigned int, bool below) { return !below; });
+    const int end = atHi == k ? hi + 1 : search(first + 1, hi + 1, k, d, [k](unsigned int j, bool) { return j < k; });
+    lo = first;
+    hi = end - 1;
+}
+
 int LZ77_2::parse() {
     startTime();
+    // A copy carried over from the previous phrase: text[witness .. witness +
+    // witnessLength - 1] equals the start of the current phrase and ends
+    // before it.
+    unsigned int witness = 0, witnessLength = 0;
     unsigned int pos = 0;
     while (pos < n) {
-        unsigned int i = 0, L = 0, source = 0;
-        int lo = 1, hi = 0, minLo = 1, minHi = 0;
-        unsigned int src = 0;
-        for (;;) {
-            narrow(lo, hi, pos, i);
-            i++;
-            // L is the largest of 1, 2, 3, 5, 9, 17, ... not above i.
-            if (i <= 2) L = i;
-            else if ((i & 1) && i / 2 == L - 1) L = i;
-            if (lo > hi) break;
-            if (lo != minLo || hi != minHi) {  // an unchanged interval keeps its minimum
-                src = suffixArray[rmq->minpos(lo, hi)];
-                minLo = lo;
-                minHi = hi;
+        const unsigned char* pattern = text + pos;
+        // Rows [lo, hi] hold the suffixes starting with pattern[0 .. d-1].
+        int lo = static_cast<int>(charCounts[pattern[0]]), hi = static_cast<int>(charCounts[pattern[0] + 1]) - 1;
+        unsigned int d = 1;
+        // Leftmost occurrence of pattern[0 .. i-1]: from the table of short
+        // strings, or else by narrowing the interval to depth i and taking
+        // its minimum.
+        auto leftmost = [&](unsigned int i) {
+            if (i <= FirstOccurrences::MAX_LENGTH) {
+                unsigned int first = firstOccurrences->first(pos, i);
+                if (first != FirstOccurrences::NONE) return first;
             }
-            if (src >= pos || src + i > pos) break;
-            source = src;
+            if (d == 1 && i >= 2) {
+                unsigned int pair = pattern[0] << 8 | pattern[1];
+                lo = static_cast<int>(pairStarts[pair]);
+                hi = static_cast<int>(pairStarts[pair + 1]) - 1;
+                d = 2;
+            }
+            narrowTo(lo, hi, pattern, d, i);
+            d = i;
+            return suffixArray[rmq->minpos(lo, hi)];
+        };
+        // The pattern text[pos .. pos+i-1] grows while its leftmost occurrence
+        // src ends by pos.  When src goes on like the pattern, src stays the
+        // leftmost occurrence of the longer pattern too, so a new leftmost
+        // occurrence is looked for only where src stops matching.  Up to the
+        // length where the carried-over copy stops matching, some occurrence
+        // is known to end by pos, so the leftmost one is needed only from
+        // there.
+        unsigned int i = 1;
+        if (witnessLength > 0) {
+            i = witnessLength;
+            while (witness + i + 1 <= pos && text[witness + i] == pattern[i]) i++;
         }
+        unsigned int source = 0;
+        unsigned int src = leftmost(i);
+        while (src + i <= pos) {
+            source = src;
+            while (src + i + 1 <= pos && text[src + i] == pattern[i]) i++;
+            i++;
+            // An overlap stays an overlap for every longer pattern.
+            if (src + i > pos) break;
+            src = leftmost(i);
+        }
+        // i - 1 characters match at source; L is the largest of 1, 2, 3, 5,
+        // 9, 17, ... not above i.
+        unsigned int L = i <= 2 ? i : (1u << (31 - __builtin_clz(i - 1))) + 1;
         report(source, L, text[pos + L - 1], pos);
         std::printf("Flen:%d %d\n", static_cast<int>(L), static_cast<int>(pos + L));
+        witness = source + L;
+        witnessLength = i - 1 > L ? i - 1 - L : 0;
         pos += L;
     }
     close();

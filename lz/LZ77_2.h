@@ -9,6 +9,7 @@
 
 #include "lz/LZparser.h"
 
+class FirstOccurrences;
 class RMQ;
 
 class LZ77_2 : public LZparser {
@@ -36,14 +37,18 @@ public:
 private:
     // Byte at depth d of the suffix in row `row`; -1 past the end of the text.
     int byteAt(int row, unsigned int d) const;
-    // findInterval for the pattern starting at pos; the second byte is looked
-    // up in pairStarts instead of searched, as the widest intervals cost the
-    // longest searches.
-    void narrow(int& lo, int& hi, unsigned int pos, unsigned int d);
+    // Narrows [lo, hi], the rows of the suffixes starting with pattern[0 ..
+    // d-1], to those starting with pattern[0 .. k-1] (k >= d).
+    void narrowTo(int& lo, int& hi, const unsigned char* pattern, unsigned int d, unsigned int k) const;
 
     // Entry 256 a + b: the first row of the suffixes starting with bytes a b
-    // (a not the terminator); entry 65536 is n.
+    // (a not the terminator); entry 65536 is n.  The widest intervals, whose
+    // searches would cost the most, are looked up here instead.
     std::vector<unsigned int> pairStarts;
+    // Leftmost occurrences of the short strings that occur at least FREQUENT
+    // times: their suffix-array intervals are the widest to search.
+    static constexpr unsigned int FREQUENT = 24;
+    FirstOccurrences* firstOccurrences;
 };
 
 #endif

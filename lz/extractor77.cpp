@@ -18,15 +18,27 @@ void Extractor77::extractRange(unsigned char* buffer, unsigned int a, unsigned i
 
 void Extractor77::charextract(unsigned char* buffer, unsigned int a, unsigned int b, unsigned int first,
                               unsigned int pos) {
+    // After a phrase end has been decoded, the position before it lies in
+    // the phrase before: its start comes from select, without a search.
+    const unsigned int kUnknown = 0xFFFFFFFFu;
+    unsigned int known = kUnknown;
     for (;;) {
         unsigned int e;  // the last phrase end at or before b
-        const unsigned int r = DC->rank_select(b, &e);
+        unsigned int r;
+        if (known != kUnknown) {
+            r = known;
+            e = DC->select(r);
+        } else {
+            r = DC->rank_select(b, &e);
+        }
         steps++;
+        known = kUnknown;
         if (e == b) {  // b is the trailing character of phrase r - 1
             buffer[pos] = chars[r - 1];
             if (a >= b) return;
             b--;
             pos--;
+            known = r - 1;
             continue;
         }
         // b lies in the copy of phrase r, which starts at e + 1 and reads
@@ -45,5 +57,6 @@ void Extractor77::charextract(unsigned char* buffer, unsigned int a, unsigned in
         if (a >= e) return;
         pos--;
         b = e - 1;
+        known = r - 1;
     }
 }

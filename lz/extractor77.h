@@ -1,6 +1,8 @@
 // Random access into an LZ77 parse: decodes T[a .. b] from the phrases
 // alone, following each copied piece to its source until it reaches
-// trailing characters.
+// trailing characters.  `steps` counts the phrase lookups, one per
+// rank_select; when the phrase is known to be the one before the phrase
+// just decoded, select finds its start without a search.
 #ifndef LZ_EXTRACTOR77_H
 #define LZ_EXTRACTOR77_H
 

@@ -23,14 +23,25 @@ void ExtractorEnd::extractRange(unsigned char* buffer, unsigned int a, unsigned 
     charextract(buffer, a, b, 0, b - a);
 }
 
+namespace {
+
 // The copy of phrase k ends at the end of phrase sourcePhrase[k] and is as
 // long as phrase k less its trailing character.
+struct CopiesByPhrase {
+    CachedDeltaCodes* dc;
+    const unsigned int* sourcePhrase;
+
+    unsigned int start(unsigned int k, unsigned int e, unsigned int end) const {
+        if (end == LZEndWalk<CopiesByPhrase>::kEndUnknown) end = dc->select(k + 1);
+        return dc->select(sourcePhrase[k] + 1) - (end - e - 2);
+    }
+    unsigned int endPhrase(unsigned int k) const { return sourcePhrase[k]; }
+};
+
+}  // namespace
+
 auto ExtractorEnd::walk() {
-    auto copyStart = [this](unsigned int k, unsigned int e, unsigned int end) {
-        if (end == LZEndWalk<void*>::kEndUnknown) end = DC->select(k + 1);
-        return DC->select(sourcePhrase[k] + 1) - (end - e - 2);
-    };
-    return LZEndWalk<decltype(copyStart)>(*DC, chars, steps, copyStart);
+    return LZEndWalk<CopiesByPhrase>(*DC, chars, steps, CopiesByPhrase{DC, sourcePhrase});
 }
 
 void ExtractorEnd::charextract(unsigned char* buffer, unsigned int a, unsigned int b, unsigned int, unsigned int pos) {

@@ -28,9 +28,22 @@ void ExtractorEnd2::extractRange(unsigned char* buffer, unsigned int a, unsigned
     charextract(buffer, a, b, 0, b - a);
 }
 
+namespace {
+
+// Copies start at the packed source positions; the phrase at whose end one
+// ends is not stored.
+struct CopiesBySource {
+    const unsigned int* sourcesbits;
+    unsigned int width;
+
+    unsigned int start(unsigned int k, unsigned int, unsigned int) const { return packed::get(sourcesbits, k, width); }
+    unsigned int endPhrase(unsigned int) const { return LZEndWalk<CopiesBySource>::kUnknown; }
+};
+
+}  // namespace
+
 auto ExtractorEnd2::walk() {
-    auto copyStart = [this](unsigned int k, unsigned int, unsigned int) { return packedSource(k); };
-    return LZEndWalk<decltype(copyStart)>(*DC, chars, steps, copyStart);
+    return LZEndWalk<CopiesBySource>(*DC, chars, steps, CopiesBySource{sourcesbits, sourcesbitsperValue});
 }
 
 void ExtractorEnd2::charextract(unsigned char* buffer, unsigned int a, unsigned int b, unsigned int,

@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   liblzma-dev libdivsufsort-dev
   xz-utils  # an outside LZMA encoder program for the byte-code library tests
+  # the cilt program: argument parsing, JSON output, the compare plot
+  libcli11-dev nlohmann-json3-dev gnuplot-nox
+  clang libclang-rt-14-dev  # the sanitizer build and the libFuzzer targets
   # benchmark-only baselines
   libsdsl-dev libstreamvbyte-dev libroaring-dev
 )

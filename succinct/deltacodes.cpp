@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "succinct/delta_code.h"
 #include "succinct/packed_fields.h"
 
 namespace {
@@ -18,14 +19,6 @@ inline unsigned int codeLength(unsigned int x) {
     return L + 2 * bitLength(L) - 2;
 }
 
-// The 32 stream bits from position p, first bit on top.  Reads word p/32 + 1
-// only when p is not word aligned.
-inline unsigned int peek32(const unsigned int* stream, unsigned int p) {
-    const unsigned int off = p % 32;
-    const unsigned int* w = stream + p / 32;
-    return off == 0 ? w[0] : (w[0] << off) | (w[1] >> (32 - off));
-}
-
 // Writes the low `len` bits (1..32) of v at stream position p, first bit on
 // top, into a zero-filled stream.
 inline void put(unsigned int* stream, unsigned int p, unsigned int len, unsigned int v) {
@@ -34,18 +27,6 @@ inline void put(unsigned int* stream, unsigned int p, unsigned int len, unsigned
     const uint64_t field = uint64_t(v & (0xFFFFFFFFu >> (32 - len))) << (64 - off - len);
     w[0] |= unsigned(field >> 32);
     if (off + len > 32) w[1] |= unsigned(field);
-}
-
-inline unsigned int decodeAt(const unsigned int* stream, unsigned int* position) {
-    const unsigned int p = *position;
-    unsigned int head = peek32(stream, p);
-    const unsigned int zeros = __builtin_clz(head);  // M - 1 <= 5, so head != 0
-    const unsigned int M = zeros + 1;
-    const unsigned int L = (head << zeros) >> (32 - M);
-    unsigned int value = 1;
-    if (L > 1) value = ((peek32(stream, p + 2 * M - 1) >> 1) | 0x80000000u) >> (32 - L);
-    *position = p + L + 2 * M - 2;
-    return value;
 }
 
 const unsigned int kNone = 0xFFFFFFFFu;
@@ -130,7 +111,7 @@ unsigned int DeltaCodes::encodeDelta(unsigned int x, unsigned int* stream, unsig
 }
 
 unsigned int DeltaCodes::decodeDelta(unsigned int* stream, unsigned int* position) {
-    return decodeAt(stream, position);
+    return delta::decode(stream, position);
 }
 
 unsigned int DeltaCodes::samplePosition(unsigned int j) const {
@@ -142,7 +123,7 @@ unsigned int DeltaCodes::select(unsigned int i) {
     const unsigned int q = i / sampling;
     unsigned int sum = sampled_sum[q];
     unsigned int p = samplePosition(q);
-    for (unsigned int r = i % sampling; r > 0; --r) sum += decodeAt(codes, &p);
+    for (unsigned int r = i % sampling; r > 0; --r) sum += delta::decode(codes, &p);
     return sum - 1;
 }
 
@@ -164,7 +145,7 @@ unsigned int DeltaCodes::rank_select(unsigned int a, unsigned int* out) {
     unsigned int p = samplePosition(k - 1);
     const unsigned int steps = std::min(sampling, n - e);
     for (unsigned int i = 0; i < steps; ++i) {
-        const unsigned int h = g + decodeAt(codes, &p);
+        const unsigned int h = g + delta::decode(codes, &p);
         if (c < h) {
             *out = g - 1;
             return e + i;

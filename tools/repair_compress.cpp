@@ -33,4 +33,18 @@ void compress(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return runTool(kSpec, argc, argv, compress); }
+int main(int argc, char** argv) {
+    std::string file;
+    return runTool(
+        kSpec, argc, argv,
+        [&](const std::vector<std::string>& args) {
+            file = args[0];
+            compress(args);
+        },
+        [&] {
+            // No stale or half-written result may pass for this input's.
+            if (file.empty()) return;
+            removeFile(file + ".R");
+            removeFile(file + ".C");
+        });
+}

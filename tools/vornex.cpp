@@ -16,6 +16,7 @@
 
 namespace {
 
+const char kUsage[] = "Usage: %s <filename>\nDecompresses <filename> from its .C and .R extensions\nThis is a version for integer sequences\n";
 const std::size_t kNameBuffer = 1024;  // holds X, the suffix and the NUL
 const std::size_t kOutBuffer = 1 << 16;
 
@@ -160,13 +161,11 @@ long fileSize(const char* name) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf("Usage: %s <filename>\nDecompresses <filename> from its .C and .R extensions\n"
-                    "This is a version for integer sequences\n", argv[0]);
+        std::printf(kUsage, argv[0]);
         return 0;
     }
     if (argc != 2) {
-        std::fprintf(stderr, "Usage: %s <filename>\nDecompresses <filename> from its .C and .R "
-                             "extensions\nThis is a version for integer sequences\n", argv[0]);
+        std::fprintf(stderr, kUsage, argv[0]);
         return 1;
     }
     if (std::strlen(argv[1]) > kNameBuffer - 3) {

@@ -3,12 +3,17 @@
 // takes on the same text.
 //
 // Every parse runs in a fresh process (this program started again with
-// --parse-child) so that its peak resident memory is its own.  Texts:
-// versions of a C++ header and the documentation tree's English text
-// (bench/lz/corpus.h).  LZ_BENCH_MB sets the text size in MiB (default 20).
+// --parse-child) so that its peak resident memory is its own.  Texts: those
+// named on the command line with --text NAME=FILE (a zero byte is appended as
+// the terminator, zero bytes inside are removed), or else versions of a C++
+// header and the documentation tree's English text (bench/lz/corpus.h) of
+// LZ_BENCH_MB MiB each (default 20).  With --benchmark_repetitions=R each
+// ratio is taken against the median divsufsort time of the R runs.
+// LZ_BENCH_STDOUT=FILE keeps what a parse prints (default: discarded).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench/lz/corpus.h"
 #include "bench/lz/parse_child.h"
@@ -33,7 +39,14 @@ struct Text {
     size_t bytes;
 };
 
-std::map<std::string, double> suffixArraySeconds;
+// divsufsort's times per text, and their median.
+std::map<std::string, std::vector<double>> suffixArraySeconds;
+
+double medianSuffixArraySeconds(const std::string& text) {
+    std::vector<double> times = suffixArraySeconds[text];
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
 
 void BM_divsufsort(benchmark::State& state, Text text) {
     std::ifstream in(text.file, std::ios::binary);
@@ -44,7 +57,8 @@ void BM_divsufsort(benchmark::State& state, Text text) {
         double elapsed = seconds(started);
         std::free(sa);
         state.SetIterationTime(elapsed);
-        suffixArraySeconds[text.name] = elapsed;
+        suffixArraySeconds[text.name].push_back(elapsed);
+        state.counters["MB_per_s"] = text.bytes / 1e6 / elapsed;
     }
     state.counters["MB"] = text.bytes / 1e6;
 }
@@ -59,7 +73,8 @@ void BM_parse(benchmark::State& state, Text text, std::string kind) {
         state.counters["phrases"] = r.phrases;
         state.counters["totalBits"] = r.totalBits;
         state.counters["peak_B_per_char"] = static_cast<double>(r.peakBytes) / text.bytes;
-        state.counters["x_divsufsort"] = total / suffixArraySeconds[text.name];
+        state.counters["MB_per_s"] = text.bytes / 1e6 / total;
+        state.counters["x_divsufsort"] = total / medianSuffixArraySeconds(text.name);
     }
 }
 
@@ -68,14 +83,36 @@ void BM_parse(benchmark::State& state, Text text, std::string kind) {
 int main(int argc, char** argv) {
     if (int status = parseChildMain(argc, argv); status >= 0) return status;
 
-    const char* mb = std::getenv("LZ_BENCH_MB");
-    size_t bytes = static_cast<size_t>(mb ? std::atof(mb) : 20) << 20;
+    std::vector<std::pair<std::string, std::string>> contents;
+    int kept = 1;
+    for (int k = 1; k < argc; k++) {
+        std::string arg = argv[k];
+        if (arg == "--text" && k + 1 < argc) {
+            std::string spec = argv[++k];
+            size_t eq = spec.find('=');
+            std::ifstream in(spec.substr(eq + 1), std::ios::binary);
+            if (eq == std::string::npos || !in) {
+                std::fprintf(stderr, "Error: --text needs NAME=FILE with a readable file: %s\n", spec.c_str());
+                return 2;
+            }
+            contents.emplace_back(spec.substr(0, eq), std::string((std::istreambuf_iterator<char>(in)),
+                                                                  std::istreambuf_iterator<char>()));
+        } else {
+            argv[kept++] = argv[k];
+        }
+    }
+    argc = kept;
+    if (contents.empty()) {
+        const char* mb = std::getenv("LZ_BENCH_MB");
+        size_t bytes = static_cast<size_t>(mb ? std::atof(mb) : 20) << 20;
+        contents.emplace_back("source_versions", sourceVersions(bytes));
+        contents.emplace_back("english_docs", documentationText(bytes));
+    }
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lz_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::vector<Text> texts;
-    for (auto& [name, content] : {std::make_pair(std::string("source_versions"), sourceVersions(bytes)),
-                                  std::make_pair(std::string("english_docs"), documentationText(bytes))}) {
-        std::string text = withTerminator(content);
+    for (auto& [name, content] : contents) {
+        std::string text = withTerminator(std::move(content));
         Text t{name, (dir / (name + ".txt")).string(), text.size()};
         std::ofstream(t.file, std::ios::binary) << text;
         texts.push_back(t);

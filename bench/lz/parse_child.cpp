@@ -41,7 +41,9 @@ long peakResidentBytes() {
 
 // Writes "build_s parse_s phrases totalBits peakBytes" to the result file.
 int runChild(const std::string& kind, const char* textFile, const char* resultFile) {
-    if (!std::freopen("/dev/null", "w", stdout)) return 2;  // LZ77 prints a line per phrase
+    // LZ77 prints a line per phrase; LZ_BENCH_STDOUT=FILE keeps what it prints.
+    const char* keep = std::getenv("LZ_BENCH_STDOUT");
+    if (!std::freopen(keep ? keep : "/dev/null", "w", stdout)) return 2;
     if (kind == "divsufsort") {
         std::ifstream in(textFile, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -35,7 +35,7 @@ Extractor::Extractor(const char* fileName, unsigned int sampling)
     const uint64_t words = packed::wordsFor(z, width);
     std::unique_ptr<unsigned int[]> packedArray(new unsigned int[words + 1]());
     for (unsigned int k = 0; k < z; k++) packed::set(packedArray.get(), k, width, parse.sources[k]);
-    std::unique_ptr<DeltaCodes> deltaCodes(new DeltaCodes(lengthArray.get(), z, sampling));
+    std::unique_ptr<CachedDeltaCodes> deltaCodes(new CachedDeltaCodes(lengthArray.get(), z, sampling));
 
     textLength = n;
     len = z;
@@ -46,7 +46,7 @@ Extractor::Extractor(const char* fileName, unsigned int sampling)
     sourcesbits_nints = int(words);
     lengths = lengthArray.release();
     DC = deltaCodes.release();
-    sizeBits = 8 * uint64_t(DC->size()) + 8 * uint64_t(z);
+    sizeBits = 8 * (uint64_t(DC->size()) + DC->guideBytes() + z);
 }
 
 Extractor::~Extractor() {

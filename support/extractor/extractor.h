@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "succinct/deltacodes.h"
 #include "succinct/packed_fields.h"
+#include "support/extractor/cached_deltacodes.h"
 #include "support/extractor/parse_error.h"
 
 class Extractor {
@@ -31,7 +31,8 @@ public:
     // missing, unreadable, of different record counts, with a phrase of
     // length 0, lengths adding up to 2^32 or more, or lengths that do not add
     // up to the size of the text file when it exists.  sizeBits starts as
-    // the bits of DC's arrays plus 8 per phrase for its trailing character.
+    // the bits of DC's arrays and guide plus 8 per phrase for its trailing
+    // character.
     Extractor(const char* fileName, unsigned int sampling);
     virtual ~Extractor();
     Extractor(const Extractor&) = delete;
@@ -56,7 +57,11 @@ public:
     static unsigned int log(unsigned int value) { return value == 0 ? 0 : 32 - __builtin_clz(value); }
 
     // Bits of the representation; each extractor adds its own part.  64 bits:
-    // a parse of a few hundred million phrases overflows 32.
+    // a parse of a few hundred million phrases overflows 32.  What is
+    // charged is DC, the characters and each extractor's own per-phrase part
+    // (a source position or phrase number, in as many bits as the largest
+    // needs), whichever view of the sources it reads; `lengths` is a working
+    // copy.
     uint64_t sizeBits;
     unsigned int textLength;  // n
     unsigned int len;         // z, the number of phrases
@@ -71,7 +76,9 @@ public:
     // rank_select calls made by extractions since construction (or since the
     // caller last reset it).  64 bits: a long benchmark passes 2^31.
     int64_t steps;
-    DeltaCodes* DC;  // over lengths[0 .. z - 1]
+    // Over lengths[0 .. z - 1]; keeps recently decoded sample intervals for
+    // the extractions (support/extractor/cached_deltacodes.h).
+    CachedDeltaCodes* DC;
 
 protected:
     // Writes T[a .. b], a <= b < n, to buffer[0 .. b - a].
@@ -80,9 +87,6 @@ protected:
     // T[a .. min(b, n - 1)] in exactly that many bytes from new[], no
     // terminator; null when the range holds no character.
     unsigned char* extractToArray(unsigned int a, unsigned int b);
-
-    // Source of phrase k from the packed view.
-    unsigned int packedSource(unsigned int k) const { return packed::get(sourcesbits, k, sourcesbitsperValue); }
 
     // LZ77 rule: every phrase with a copy (length >= 2) has its source before
     // its start, so every copy reads earlier text.  ParseError otherwise.

@@ -107,8 +107,8 @@ TYPED_TEST(Extractors, WholeTextCharactersAndSteps) {
     EXPECT_EQ(extractor->steps, 1);
 }
 
-// Total size in bits: the delta codes, 8 bits per trailing character, and
-// the extractor's own part per phrase.
+// Total size in bits: the delta codes with their guide, 8 bits per trailing
+// character, and the extractor's own part per phrase.
 TYPED_TEST(Extractors, PrintsItsSizeInBitsAndBytes) {
     const std::string name = std::string(TypeParam::tag) + "_size.txt";
     parseText<TypeParam>(name, "alabaralalabarda$");
@@ -119,7 +119,7 @@ TYPED_TEST(Extractors, PrintsItsSizeInBitsAndBytes) {
     const uint64_t z = readFile(name + ".char").size(), n = 17;
     const uint64_t own = std::is_same<TypeParam, KindEnd>::value ? z * Extractor::log(z - 1)
                                                                    : z * Extractor::log(n - 1);
-    const uint64_t bits = 8 * uint64_t(extractor->DC->size()) + 8 * z + own;
+    const uint64_t bits = 8 * (uint64_t(extractor->DC->size()) + extractor->DC->guideBytes() + z) + own;
     EXPECT_EQ(extractor->sizeBits, bits);
     EXPECT_EQ(extractor->size(), (bits + 7) / 8);
     const std::string lines = "Total size in bits : " + std::to_string(bits) + "\nTotal size in bytes: " +

@@ -93,6 +93,9 @@ TEST(MemoryBits, MallocZeroGivesABlockFreeAccepts) {
 }
 
 TEST(MemoryBitsDeathTest, MallocExhaustionEndsWithStatus1) {
+#ifdef CILT_SANITIZED
+    GTEST_SKIP() << "exhausts memory on purpose, which the sanitizer reports as a fault";
+#endif
     EXPECT_EXIT(Malloc(~0ul >> 1), ::testing::ExitedWithCode(1), "out of memory");
 }
 

@@ -52,6 +52,8 @@ const Stop kStops[] = {
     {"DictionaryCompressorFails",
      "filename=b path2convert=true path2build_bitmap=true path2build_index=true path2compress_dictionary=false",
      "\n call to compress_dictionary program failed. Program will now exit!!\n", false, 4},
+    {"TemporaryFileUnwritable", "filename=no_such_folder/b path2convert=true",
+     "\n ilistimp: unable to write tmp_source_data (9 bytes): to convert\n", false, 0},
     {"ProgramMissing", "filename=b path2convert=./no_such_program",
      "\n call to conversion program failed. Program will now exit!!\n", false, 1},
 };

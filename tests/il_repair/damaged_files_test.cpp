@@ -54,10 +54,29 @@ std::vector<Damage> damages() {
          ".cdict: the shape bitmap is damaged (load code 28)"},
         {"TooManyLeaves", [](const std::string& b) { patchU32(b + ".cdict", 0, 0x40000000u); },
          ".cdict: the file ends inside the leaves"},
+        {"HugeShape",
+         [](const std::string& b) { patchU32(b + ".cdict", 4 + 4 * uint64_t{readU32(b + ".cdict", 0)}, 0xFFFFFF00u); },
+         ".cdict: the file ends inside the shape bitmap"},
         {"LeafZero", [](const std::string& b) { patchU32(b + ".cdict", kCdictLeaves, 0); },
          ".cdict: the dictionary is inconsistent: the leaf at position 1 holds the symbol 0"},
         {"LeafNamesALeaf", [](const std::string& b) { patchU32(b + ".cdict", kCdictLeaves, 1000000); },
          ".cdict: the dictionary is inconsistent: the leaf at position 1 names symbol 1000000, which starts no rule"},
+        // The writer's grammar here: five rule trees of three nodes at
+        // positions 0 to 14, the first of two gaps; the largest gap is 5, so
+        // rule symbols start at 6.
+        {"RuleNamesItself", [](const std::string& b) { patchU32(b + ".cdict", kCdictLeaves, 6); },
+         ".cdict: the dictionary is inconsistent: the rule at position 0 refers to itself"},
+        {"RuleWithoutChildren",
+         [](const std::string& b) {
+             // The shape's first word follows the leaves, n and factor; its
+             // last position P - 1 is a leaf that becomes a childless rule.
+             const uint64_t at = 4 + 4 * uint64_t{readU32(b + ".cdict", 0)} + 8;
+             const uint32_t P = readU32(b + ".cdict", at - 8) - 1;
+             patchU32(b + ".cdict", at, readU32(b + ".cdict", at) | 1u << (P - 1));
+         },
+         "the dictionary is inconsistent: the rule at position 14 lacks a child"},
+        {"SymbolNamesALeaf", [](const std::string& b) { patchU32(b + ".crp", kCrpSequence, 0x5C9C7); },
+         ".crp: symbol 0 of the sequence (7) starts no rule of the dictionary"},
         {"MissingPointers", [](const std::string& b) { std::remove((b + ".ptr.ulongs").c_str()); },
          "Error abriendo el archivo damaged_MissingPointers.ptr.ulongs\n"},
         {"ShortPointers", [](const std::string& b) { truncateFile(b + ".ptr.ulongs", 20); },

@@ -255,6 +255,16 @@ void patch(const std::string& name, uint64_t offset, const void* bytes, size_t n
 
 }  // namespace
 
+uint32_t readU32(const std::string& name, uint64_t offset) {
+    uint32_t value = 0;
+    FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) throw std::runtime_error("cannot open " + name);
+    std::fseek(f, static_cast<long>(offset), SEEK_SET);
+    if (std::fread(&value, 4, 1, f) != 1) value = 0;
+    std::fclose(f);
+    return value;
+}
+
 void patchU32(const std::string& name, uint64_t offset, uint32_t value) {
     patch(name, offset, &value, 4);
 }

@@ -56,6 +56,7 @@ extern const char* const kSuffixes[6];
 // File surgery for the tests of damaged indexes.
 void truncateFile(const std::string& name, uint64_t bytes);
 uint64_t fileSize(const std::string& name);
+uint32_t readU32(const std::string& name, uint64_t offset);
 void patchU32(const std::string& name, uint64_t offset, uint32_t value);
 void patchU64(const std::string& name, uint64_t offset, uint64_t value);
 void appendBytes(const std::string& name, unsigned int count);

@@ -63,6 +63,9 @@ TEST(BuildIndex, FreeTextWithoutCopyBuildsNothing) {
 }
 
 TEST(BuildIndex, LengthBeyondMemoryIsOutOfMemory) {
+#ifdef CILT_SANITIZED
+    GTEST_SKIP() << "exhausts memory on purpose, which the sanitizer reports as a fault";
+#endif
     // Neither the copy nor the suffix array of 2^62 bytes can be had; the
     // text is never read that far because allocation comes first.
     unsigned char text[] = "abc";

@@ -14,7 +14,7 @@ namespace repair {
 // probing and backward-shift deletion.
 class RePairEngine::PairTable {
 public:
-    static constexpr int kChunkBits = 16;
+    static constexpr int kChunkBits = 12;
     static constexpr int32_t kChunk = 1 << kChunkBits;
 
     PairTable() { slots_.assign(std::size_t(1) << kMinBits, 0); bits_ = kMinBits; }
@@ -69,6 +69,7 @@ public:
         }
         slots_[hole] = 0;
         (*this)[id].head = free_;
+        (*this)[id].count = -1;  // marks a free record
         free_ = id;
         --live_;
     }
@@ -89,9 +90,31 @@ public:
         return extra;
     }
     uint64_t size() const { return live_; }
+    // Bytes of a table sized for `count` pairs.
+    static uint64_t bytesFor(uint64_t count) {
+        return slotsFor(count) * sizeof(uint32_t) + (count / kChunk + 1) * kChunk * sizeof(Pair);
+    }
+    // Sizes the empty table for `count` pairs at once.
+    void reserve(uint64_t count) {
+        bits_ = 0;
+        while ((uint64_t(1) << bits_) < slotsFor(count)) ++bits_;
+        slots_.assign(std::size_t(1) << bits_, 0);
+        chunks_.reserve(count / kChunk + 1);
+    }
+    bool live(int32_t id) const { return (*this)[id].count >= 0; }
+    template <class F>
+    void forEach(F f) const {
+        for (int32_t id = 0; id < used_; ++id)
+            if (live(id)) f(id, (*this)[id]);
+    }
 
 private:
     static constexpr int kMinBits = 10;
+    static uint64_t slotsFor(uint64_t count) {
+        uint64_t slots = uint64_t(1) << kMinBits;
+        while (count * 4 > slots * 3) slots *= 2;
+        return slots;
+    }
     std::size_t mask() const { return slots_.size() - 1; }
     std::size_t home(int32_t left, int32_t right) const {
         uint64_t key = (uint64_t(uint32_t(left)) << 32) | uint32_t(right);
@@ -128,6 +151,10 @@ RePairEngine::RePairEngine(std::vector<int32_t> sequence, const EngineOptions& o
                                std::numeric_limits<int32_t>::max() - 1));
     int32_t largest = -1;
     for (int32_t& s : sym_) {
+        if (s == std::numeric_limits<int32_t>::max())
+            throw ToolError(format("value %d at position %lld is too large: the alphabet size "
+                                   "(largest value + 1) must fit a signed 32-bit integer",
+                                   s, static_cast<long long>(&s - sym_.data())));
         if (s < 0) {
             separators_.push_back(s);
             s = kSeparator;
@@ -152,21 +179,33 @@ void RePairEngine::say(const char* fmt, ...) const {
 }
 
 uint64_t RePairEngine::bytesInUse() const {
-    return (sym_.capacity() + nextOcc_.capacity() + prevOcc_.capacity() + separators_.capacity() +
-            rules_.capacity() + buckets_.capacity()) *
+    return (sym_.capacity() + links_.capacity() + separators_.capacity() + rules_.capacity() +
+            buckets_.capacity() + created_.capacity()) *
                sizeof(int32_t) +
            (pairs_ ? pairs_->bytes() : 0);
 }
 
 void RePairEngine::note(uint64_t bytes) { peak_ = std::max(peak_, bytes); }
 
-// What replacing a pair of `count` occurrences could add: its rule (the rule
-// array may double) and up to two new pairs per occurrence.
-uint64_t RePairEngine::bytesForReplacing(int32_t count) const {
-    uint64_t extra = pairs_->bytesForInserting(2 * uint64_t(count));
-    if (rules_.size() + 2 > rules_.capacity())
-        extra += std::max<uint64_t>(2 * rules_.capacity(), 64) * sizeof(int32_t);
-    return extra;
+// Whether `extra` more bytes (allocated while the current ones still
+// exist) stay within the budget; records the peak when they do.
+bool RePairEngine::fits(uint64_t extra) {
+    const uint64_t need = bytesInUse() + extra;
+    if (need > options_.memoryBudget) return false;
+    note(need);
+    return true;
+}
+
+// Room for `more` values: the vectors the engine grows double, and only
+// here, so the growth it checks with growthBytes is the one that happens.
+static std::size_t grownCapacity(const std::vector<int32_t>& v, std::size_t more) {
+    return std::max<std::size_t>(2 * v.capacity(), v.size() + more + 64);
+}
+static uint64_t growthBytes(const std::vector<int32_t>& v, std::size_t more) {
+    return v.size() + more <= v.capacity() ? 0 : grownCapacity(v, more) * sizeof(int32_t);
+}
+static void makeRoom(std::vector<int32_t>& v, std::size_t more) {
+    if (v.size() + more > v.capacity()) v.reserve(grownCapacity(v, more));
 }
 
 int RePairEngine::bucketOf(int32_t count) const {
@@ -212,7 +251,7 @@ void RePairEngine::requeue(int32_t id, int32_t oldCount) {
 // Registers the occurrence of the pair that starts at live position p.  An
 // occurrence of a pair (x, x) that would overlap a registered one is left
 // out, so the registered occurrences of a pair never overlap.
-void RePairEngine::addOccurrence(int64_t p) {
+void RePairEngine::addOccurrence(int64_t p, bool create) {
     const int64_t q = next(p);
     const int32_t left = sym_[p], right = sym_[q];
     if (left == right) {
@@ -224,7 +263,18 @@ void RePairEngine::addOccurrence(int64_t p) {
         }
     }
     int32_t id = pairs_->find(left, right);
-    if (id < 0) id = pairs_->insert(left, right);
+    if (id < 0) {
+        if (!create) return;
+        // A pair the budget has no room for is not tracked: it will not be
+        // replaced, and replacing stops after the current pair.
+        if (!fits(pairs_->bytesForInserting(1) + growthBytes(created_, 1))) {
+            budgetReached_ = true;
+            return;
+        }
+        id = pairs_->insert(left, right);
+        makeRoom(created_, 1);
+        created_.push_back(id);
+    }
     Pair& pair = (*pairs_)[id];
     nextOcc_[p] = pair.head;
     prevOcc_[p] = kNone;
@@ -254,26 +304,60 @@ void RePairEngine::removeOccurrence(int64_t p) {
     requeue(id, pair.count + 1);
 }
 
-// Counts every pair of adjacent terminals.  Returns false when the budget
-// runs out first.
+// Forgets a pair seen once (or not at all) and its occurrence.
+void RePairEngine::dropSingle(int32_t id) {
+    Pair& pair = (*pairs_)[id];
+    if (pair.head != kNone) nextOcc_[pair.head] = kUnlisted;
+    pairs_->erase(id);
+}
+
+// Counts the pairs of adjacent terminals: sorts them to find those that
+// occur at least twice, enters only those, then registers their
+// occurrences.  Returns false when the budget runs out first.
 bool RePairEngine::countPairs() {
-    const uint64_t arrays = 2 * n_ * sizeof(int32_t);
-    if (bytesInUse() + arrays > options_.memoryBudget) return false;
-    nextOcc_.assign(n_, kUnlisted);
-    prevOcc_.assign(n_, kNone);
+    if (bytesInUse() + 2 * n_ * sizeof(int32_t) > options_.memoryBudget) return false;
+    links_.assign(2 * n_, 0);
+    nextOcc_ = links_.data();
+    prevOcc_ = links_.data() + n_;
     pairs_.reset(new PairTable());
     const int64_t top = std::max<int64_t>(2, int64_t(std::sqrt(double(n_))));
     buckets_.assign(std::size_t(top) + 1, -1);
     note(bytesInUse());
-    for (int64_t p = 0; p + 1 < int64_t(n_); ++p) {
-        if (sym_[p] < 0 || sym_[p + 1] < 0) continue;
-        if ((p & 1023) == 0) {
-            const uint64_t need = bytesInUse() + pairs_->bytesForInserting(1024);
-            if (need > options_.memoryBudget) return false;
-            note(need);
+
+    struct Key {
+        int32_t left, right;
+        uint64_t value() const { return (uint64_t(uint32_t(left)) << 32) | uint32_t(right); }
+    };
+    Key* keys = reinterpret_cast<Key*>(links_.data());
+    std::size_t count = 0;
+    for (int64_t p = 0; p + 1 < int64_t(n_); ++p)
+        if (sym_[p] >= 0 && sym_[p + 1] >= 0) keys[count++] = Key{sym_[p], sym_[p + 1]};
+    std::sort(keys, keys + count, [](const Key& a, const Key& b) { return a.value() < b.value(); });
+    auto forEachRepeated = [&](auto f) {
+        for (std::size_t k = 0; k < count;) {
+            std::size_t end = k + 1;
+            while (end < count && keys[end].value() == keys[k].value()) ++end;
+            if (end - k >= 2) f(keys[k]);
+            k = end;
         }
-        addOccurrence(p);
-    }
+    };
+    uint64_t repeated = 0;
+    forEachRepeated([&](const Key&) { ++repeated; });
+    if (!fits(PairTable::bytesFor(repeated))) return false;
+    pairs_->reserve(repeated);
+    forEachRepeated([&](const Key& key) { pairs_->insert(key.left, key.right); });
+    note(bytesInUse());
+
+    std::fill(nextOcc_, nextOcc_ + n_, kUnlisted);
+    std::fill(prevOcc_, prevOcc_ + n_, kNone);
+    for (int64_t p = 0; p + 1 < int64_t(n_); ++p)
+        if (sym_[p] >= 0 && sym_[p + 1] >= 0) addOccurrence(p, false);
+    // Overlapping runs (x x x) may leave a pair counted once.
+    std::vector<int32_t> single;
+    pairs_->forEach([&](int32_t id, const Pair& pair) {
+        if (pair.count < 2) single.push_back(id);
+    });
+    for (int32_t id : single) dropSingle(id);
     return true;
 }
 
@@ -297,6 +381,7 @@ int32_t RePairEngine::takeMostFrequent() {
 void RePairEngine::replace(int32_t id) {
     replacing_ = id;
     const int32_t symbol = alphabet_ + int32_t(ruleCount());
+    makeRoom(rules_, 2);
     rules_.push_back((*pairs_)[id].left);
     rules_.push_back((*pairs_)[id].right);
     for (;;) {
@@ -321,13 +406,16 @@ void RePairEngine::replace(int32_t id) {
     }
     replacing_ = -1;
     pairs_->erase(id);
+    for (int32_t pair : created_)
+        if (pairs_->live(pair) && (*pairs_)[pair].count == 1) dropSingle(pair);
+    created_.clear();
 }
 
 void RePairEngine::run() {
     if (!countPairs()) {
         pairs_.reset();
-        std::vector<int32_t>().swap(nextOcc_);
-        std::vector<int32_t>().swap(prevOcc_);
+        std::vector<int32_t>().swap(links_);
+        nextOcc_ = prevOcc_ = nullptr;
         stop_ = StopReason::MemoryBudget;
         say("Re-Pair: the memory budget of %llu bytes does not hold the pair counts of %llu "
             "integers; nothing was replaced\n",
@@ -348,17 +436,15 @@ void RePairEngine::run() {
             say("Re-Pair: no 32-bit symbol left for a new rule; stopped replacing\n");
             break;
         }
-        const uint64_t need = bytesInUse() + bytesForReplacing(count);
-        if (need > options_.memoryBudget) {
+        if (!fits(growthBytes(rules_, 2))) budgetReached_ = true;
+        if (!budgetReached_) replace(id);
+        if (budgetReached_) {
             stop_ = StopReason::MemoryBudget;
             say("Re-Pair: the memory budget of %llu bytes is reached; stopped replacing with "
                 "pairs of frequency %d left\n",
                 static_cast<unsigned long long>(options_.memoryBudget), count);
             break;
         }
-        note(need);
-        replace(id);
-        note(bytesInUse());
         if (++passReplaced < options_.replacesPerPass) continue;
 
         ++passes;

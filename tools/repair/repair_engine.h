@@ -10,6 +10,12 @@
 // alphabet() + k, where alphabet() is one more than the largest terminal.
 // Negative values are separators: they never take part in a pair and come
 // out unchanged, in place.
+//
+// A pair only gains occurrences while one of its symbols is being created
+// (by the initial scan for pairs of terminals, by a replacement for pairs
+// with the new symbol), so a pair seen once at the end of that moment never
+// occurs twice: such pairs are not kept, which bounds the pair table by the
+// number of distinct repeated pairs.
 #ifndef TOOLS_REPAIR_REPAIR_ENGINE_H
 #define TOOLS_REPAIR_REPAIR_ENGINE_H
 
@@ -21,8 +27,10 @@
 namespace repair {
 
 struct EngineOptions {
-    // Working memory the engine may count on, in bytes: it never starts a
-    // replacement that could take it past this, and stops replacing instead.
+    // Working memory the engine may count on, in bytes: an allocation that
+    // would take it past this is not made; the replacement under way then
+    // completes without tracking the pairs it had no room for, and
+    // replacing stops.
     uint64_t memoryBudget = UINT64_MAX;
     // Replacements per pass; a progress line and the break test come at the
     // end of every pass.
@@ -94,7 +102,8 @@ private:
     bool listed(int64_t p) const { return nextOcc_[p] != kUnlisted; }
 
     bool countPairs();
-    void addOccurrence(int64_t p);
+    void addOccurrence(int64_t p, bool create = true);
+    void dropSingle(int32_t pair);
     void removeOccurrence(int64_t p);
     void replace(int32_t pair);
     int32_t takeMostFrequent();
@@ -103,7 +112,7 @@ private:
     void queueRemove(int32_t pair);
     void requeue(int32_t pair, int32_t oldCount);
     uint64_t bytesInUse() const;
-    uint64_t bytesForReplacing(int32_t count) const;
+    bool fits(uint64_t extraBytes);
     void note(uint64_t bytes);
     void say(const char* fmt, ...) const __attribute__((format(printf, 2, 3)));
 
@@ -112,7 +121,14 @@ private:
     uint64_t live_;
     int32_t alphabet_ = 0;
     std::vector<int32_t> sym_;
-    std::vector<int32_t> nextOcc_, prevOcc_;
+    // Occurrence links, n entries each, in one block that first serves to
+    // sort the pairs while counting them.
+    std::vector<int32_t> links_;
+    int32_t* nextOcc_ = nullptr;
+    int32_t* prevOcc_ = nullptr;
+    // Pairs created by the current replacement; those still seen once at
+    // its end can never occur twice and are dropped.
+    std::vector<int32_t> created_;
     std::vector<int32_t> separators_;
     std::vector<int32_t> rules_;
     std::unique_ptr<PairTable> pairs_;
@@ -121,6 +137,7 @@ private:
     int32_t replacing_ = -1;        // the pair being replaced, out of the queue
     StopReason stop_ = StopReason::NoRepeatedPair;
     uint64_t peak_ = 0;
+    bool budgetReached_ = false;
 };
 
 }  // namespace repair

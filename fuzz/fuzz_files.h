@@ -1,0 +1,30 @@
+// What the fuzz targets share: a private scratch folder for the files the
+// loaders read, quiet standard streams, and the size cap on lists.
+#ifndef FUZZ_FUZZ_FILES_H
+#define FUZZ_FUZZ_FILES_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fuzz {
+
+// A folder of this process's own (made once), with a trailing slash.
+const std::string& scratch();
+
+// Writes `size` bytes to scratch() + name and returns the full path.
+std::string write_file(const std::string& name, const uint8_t* data, size_t size);
+
+// Sends stdout and stderr to /dev/null: the libraries trace every build.
+// (The fuzz targets are run with -close_fd_mask=3 instead, which keeps
+// libFuzzer's own reports.)
+void silence();
+
+// Lists longer than this are not extracted: a loaded index may rightly hold
+// a list of billions of ids in a few bytes (a run, a repetitive LZMA form),
+// and decoding it would measure the machine's memory, not the code's safety.
+constexpr unsigned int kMaxExtractedIds = 1u << 22;
+
+}  // namespace fuzz
+
+#endif

@@ -1,0 +1,95 @@
+#include "support/lz/first_occurrences.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct Entry {
+    uint64_t key;
+    unsigned int position;
+};
+
+uint64_t slotHash(uint64_t key) { return key * 0x9E3779B97F4A7C15ull; }
+
+}  // namespace
+
+// A string of `length` bytes packed little-endian, tagged with its length in
+// the top byte so that strings of different lengths never share a key.
+uint64_t FirstOccurrences::keyAt(unsigned int at, unsigned int length) const {
+    uint64_t bytes = 0;
+    if (at + 8 <= n) std::memcpy(&bytes, text + at, 8);
+    else std::memcpy(&bytes, text + at, n - at);
+    bytes &= (uint64_t(1) << (8 * length)) - 1;
+    return bytes | uint64_t(length) << 56;
+}
+
+FirstOccurrences::FirstOccurrences(const unsigned char* text, const unsigned int* SA, unsigned int n,
+                                   unsigned int minCount, std::size_t maxEntries)
+    : text(text), n(n) {
+    // Walking the suffix array, the rows sharing their first q bytes form a
+    // group for each q; a group's first position is its smallest entry.
+    std::vector<Entry> found[MAX_LENGTH + 1];
+    unsigned int longest = MAX_LENGTH;
+    std::size_t total = 0;
+    unsigned int groupStart[MAX_LENGTH + 1] = {}, groupFirst[MAX_LENGTH + 1] = {};
+    auto close = [&](unsigned int q, unsigned int end) {
+        if (q > longest || end - groupStart[q] < minCount) return;
+        found[q].push_back({keyAt(groupFirst[q], q), groupFirst[q]});
+        // Over the limit: give up the longest strings kept so far.
+        for (total++; total > maxEntries && longest > 0; longest--) {
+            total -= found[longest].size();
+            std::vector<Entry>().swap(found[longest]);
+        }
+    };
+    const unsigned int PREFETCH = 16;
+    for (unsigned int r = 0; r < n; r++) {
+        if (r + PREFETCH < n) __builtin_prefetch(text + SA[r + PREFETCH]);
+        unsigned int common = 0;
+        if (r > 0) {
+            // Bytes shared with the previous row, up to MAX_LENGTH; the unique
+            // last byte stops the comparison before the end of the text.
+            unsigned int a = SA[r - 1], b = SA[r];
+            unsigned int limit = std::min({MAX_LENGTH, n - a, n - b});
+            while (common < limit && text[a + common] == text[b + common]) common++;
+        }
+        for (unsigned int q = 1; q <= MAX_LENGTH; q++) {
+            if (q <= common) {
+                groupFirst[q] = std::min(groupFirst[q], SA[r]);
+            } else {
+                if (r > 0) close(q, r);
+                groupStart[q] = r;
+                groupFirst[q] = SA[r];
+            }
+        }
+    }
+    for (unsigned int q = 1; q <= MAX_LENGTH; q++) close(q, n);
+
+    std::size_t slots = 16;
+    while (slots < 2 * total) slots *= 2;
+    shift = 64 - __builtin_ctzll(slots);
+    keys.assign(slots, 0);
+    positions.assign(slots, NONE);
+    for (unsigned int q = 1; q <= longest; q++)
+        for (const Entry& e : found[q]) insert(e.key, e.position);
+}
+
+void FirstOccurrences::insert(uint64_t key, unsigned int position) {
+    std::size_t mask = keys.size() - 1;
+    for (std::size_t slot = slotHash(key) >> shift;; slot = (slot + 1) & mask) {
+        if (keys[slot] == 0) {
+            keys[slot] = key;
+            positions[slot] = position;
+            return;
+        }
+    }
+}
+
+unsigned int FirstOccurrences::first(unsigned int at, unsigned int length) const {
+    uint64_t key = keyAt(at, length);
+    std::size_t mask = keys.size() - 1;
+    for (std::size_t slot = slotHash(key) >> shift;; slot = (slot + 1) & mask) {
+        if (keys[slot] == key) return positions[slot];
+        if (keys[slot] == 0) return NONE;
+    }
+}
