@@ -55,8 +55,8 @@ def gnuplot(script):
 def il_section(records, plots, rel_plots):
     out = ["## Inverted lists", ""]
     out.append(
-        "Each collection is turned into posting lists by `collection_lists` (terms: runs of ASCII letters "
-        "and digits, lower-cased; one list per term). The query log draws terms with probability "
+        "Each collection is turned into posting lists by `cilt collection` (terms: runs of ASCII letters "
+        "and digits, lower-cased; one list per term, in term order). The query log draws terms with probability "
         "proportional to their document frequency (seed 17): 1000 two-term and 500 three-term queries. "
         "Every il library is opened with `dlopen` in the same process as the baselines. Times are CPU "
         "time; each figure is the median of its runs with [min–max], and its ratio is taken against "
