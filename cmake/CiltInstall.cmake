@@ -7,10 +7,10 @@ set(CILT_LIBRARIES
   il_rice il_vbyte_lzma il_repair repair_postings
   bitrank bitmap delta_codes rmq_succinct permutation_support permutation_mrrr bitsequence_builder
   lz_support lz_parser lz77_parser lzend_common lzend_parser lzend2_parser
-  extractor77 extractor_end extractor_end2
+  extractor extractor77 extractor_end extractor_end2
   sa_index)
 # Static helpers that a shared library above names as a public dependency.
-set(CILT_STATIC_DEPENDENCIES lzma_adapter)
+set(CILT_STATIC_DEPENDENCIES lzma_adapter record_sort)
 set(CILT_PROGRAMS cilt vornex repair_convert repair_build_bitmap repair_build_index repair_compress_dictionary)
 
 set(cilt_installed)
