@@ -113,7 +113,7 @@ def il_section(records, plots, rel_plots):
         out += ["**Intersections** (µs per query; ratio to `std::set_intersection` in the same run)", "",
                 table(["method", "search option", "AND2 µs [min–max]", "× set_int.", "AND3 µs [min–max]",
                        "× set_int.", "checked"], rows), ""]
-        out.append("An option whose pass over the log would exceed 1.5 s of CPU runs on the head of the log "
+        out.append("An option whose pass over the log would exceed 1 s of CPU runs on the head of the log "
                    "(number of queries in brackets) beside the baseline on the same queries.")
         out.append("")
 
@@ -170,6 +170,10 @@ def il_commentary(col, space, decode, ands):
                      "fold runs; CRoaring keeps 16 bits per posting in its sparse array containers, which "
                      "most lists of a text collection are, and streamvbyte spends a 2-bit key per integer "
                      "and whole bytes on every gap.")
+        if best["bits_per_posting"] < 1.1 * lb:
+            lines.append("- The lower bound treats every list as a random subset of the documents; a method that "
+                         "finds repetitions inside a list (LZMA over byte codes, Re-Pair's grammar) can come "
+                         "close to it or go below it, as here, where many pages share their vocabulary.")
         vb = {r["method"]: r for r in mine}
         if "byte codes" in vb and "byte codes + LZMA" in vb:
             a, b = vb["byte codes"]["bits_per_posting"], vb["byte codes + LZMA"]["bits_per_posting"]
@@ -210,8 +214,9 @@ def il_commentary(col, space, decode, ands):
             if best["method"].startswith("Re-Pair") and best["option"] == "skip":
                 lines.append("- Re-Pair's skipping intersection leads ours because it never decodes the longer "
                              "list: it steps over every grammar rule whose gap sum shows that no candidate lies "
-                             "inside, and with bitmaps a candidate costs one bit test. Its svs option decodes "
-                             "rules for every probe and is the slow path.")
+                             "inside, and with bitmaps a candidate costs one bit test. Its svs option (svs2Unc) is "
+                             "the naive reference: it extracts the longer list again for every element of the "
+                             "shorter one.")
             merge = {a["method"]: a for a in our2 if a["option"] == "merge"}
             if "Rice" in merge and "byte codes" in merge:
                 lines.append(f"- Among the merges, byte codes ({merge['byte codes']['ratio']:.2f}×) beat Rice "
