@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -28,7 +29,17 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-// Writes "build_s parse_s phrases totalBits" to the result file.
+// The process's own peak resident size (VmHWM).  The rusage of a spawned
+// child is no use here: a child started with vfork semantics carries the
+// parent's high-water mark into its own.
+long peakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, 6, "VmHWM:") == 0) return std::atol(line.c_str() + 6) * 1024L;
+    return 0;
+}
+
+// Writes "build_s parse_s phrases totalBits peakBytes" to the result file.
 int runChild(const std::string& kind, const char* textFile, const char* resultFile) {
     // LZ77 prints a line per phrase; LZ_BENCH_STDOUT=FILE keeps what it prints.
     const char* keep = std::getenv("LZ_BENCH_STDOUT");
@@ -40,7 +51,7 @@ int runChild(const std::string& kind, const char* textFile, const char* resultFi
         unsigned int* sa = getSA(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr, nullptr);
         double build = seconds(started);
         std::free(sa);
-        std::ofstream(resultFile) << build << " 0 0 0\n";
+        std::ofstream(resultFile) << build << " 0 0 0 " << peakResidentBytes() << "\n";
         return 0;
     }
     auto started = Clock::now();
@@ -52,7 +63,8 @@ int runChild(const std::string& kind, const char* textFile, const char* resultFi
     started = Clock::now();
     int phrases = parser->parse();
     double parse = seconds(started);
-    std::ofstream(resultFile) << build << " " << parse << " " << phrases << " " << parser->totalBits << "\n";
+    std::ofstream(resultFile) << build << " " << parse << " " << phrases << " " << parser->totalBits << " "
+                              << peakResidentBytes() << "\n";
     return 0;
 }
 
@@ -70,10 +82,9 @@ ParseResult spawnParse(const std::string& kind, const std::string& textFile) {
     ParseResult result;
     std::ifstream in(resultFile);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        !(in >> result.build >> result.parse >> result.phrases >> result.totalBits))
+        !(in >> result.build >> result.parse >> result.phrases >> result.totalBits >> result.peakBytes))
         throw std::runtime_error(kind + " failed on " + textFile);
     std::remove(resultFile.c_str());
-    result.peakBytes = usage.ru_maxrss * 1024L;
     result.cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     return result;
 }

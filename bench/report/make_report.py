@@ -55,8 +55,8 @@ def gnuplot(script):
 def il_section(records, plots, rel_plots):
     out = ["## Inverted lists", ""]
     out.append(
-        "Each collection is turned into posting lists by `collection_lists` (terms: runs of ASCII letters "
-        "and digits, lower-cased; one list per term). The query log draws terms with probability "
+        "Each collection is turned into posting lists by `cilt collection` (terms: runs of ASCII letters "
+        "and digits, lower-cased; one list per term, in term order). The query log draws terms with probability "
         "proportional to their document frequency (seed 17): 1000 two-term and 500 three-term queries. "
         "Every il library is opened with `dlopen` in the same process as the baselines. Times are CPU "
         "time; each figure is the median of its runs with [min–max], and its ratio is taken against "
@@ -113,7 +113,7 @@ def il_section(records, plots, rel_plots):
         out += ["**Intersections** (µs per query; ratio to `std::set_intersection` in the same run)", "",
                 table(["method", "search option", "AND2 µs [min–max]", "× set_int.", "AND3 µs [min–max]",
                        "× set_int.", "checked"], rows), ""]
-        out.append("An option whose pass over the log would exceed 1.5 s of CPU runs on the head of the log "
+        out.append("An option whose pass over the log would exceed 1 s of CPU runs on the head of the log "
                    "(number of queries in brackets) beside the baseline on the same queries.")
         out.append("")
 
@@ -170,6 +170,10 @@ def il_commentary(col, space, decode, ands):
                      "fold runs; CRoaring keeps 16 bits per posting in its sparse array containers, which "
                      "most lists of a text collection are, and streamvbyte spends a 2-bit key per integer "
                      "and whole bytes on every gap.")
+        if best["bits_per_posting"] < 1.1 * lb:
+            lines.append("- The lower bound treats every list as a random subset of the documents; a method that "
+                         "finds repetitions inside a list (LZMA over byte codes, Re-Pair's grammar) can come "
+                         "close to it or go below it, as here, where many pages share their vocabulary.")
         vb = {r["method"]: r for r in mine}
         if "byte codes" in vb and "byte codes + LZMA" in vb:
             a, b = vb["byte codes"]["bits_per_posting"], vb["byte codes + LZMA"]["bits_per_posting"]
@@ -207,6 +211,19 @@ def il_commentary(col, space, decode, ands):
                      "and the long list can be searched without decoding it (fsearch=unc decodes it for "
                      "every probe).")
             lines.append(text)
+            if best["method"].startswith("Re-Pair") and best["option"] == "skip":
+                lines.append("- Re-Pair's skipping intersection leads ours because it never decodes the longer "
+                             "list: it steps over every grammar rule whose gap sum shows that no candidate lies "
+                             "inside, and with bitmaps a candidate costs one bit test. Its svs option (svs2Unc) is "
+                             "the naive reference: it extracts the longer list again for every element of the "
+                             "shorter one.")
+            merge = {a["method"]: a for a in our2 if a["option"] == "merge"}
+            if "Rice" in merge and "byte codes" in merge:
+                lines.append(f"- Among the merges, byte codes ({merge['byte codes']['ratio']:.2f}×) beat Rice "
+                             f"({merge['Rice']['ratio']:.2f}×): a byte code decodes in a few instructions where a "
+                             "Rice code reads its unary part bit by bit; LZMA-stored lists "
+                             + (f"({merge['byte codes + LZMA']['ratio']:.1f}×) " if "byte codes + LZMA" in merge
+                                else "") + "pay a whole LZMA decode per query.")
         if plain:
             lines.append(f"- The uncompressed baseline itself takes {plain['us_per_query']:.1f} µs per two-term "
                          "query: frequency-weighted queries pick long lists, so every method's time is dominated "
@@ -273,8 +290,10 @@ def text_commentary(t, parses, sa):
                      "with adaptive range coding; the gap narrows on repetitive text, where phrases are long.")
         if "LZ77_2" in by and "LZend" in by:
             a, b = by["LZ77_2"]["phrases"], by["LZend"]["phrases"]
-            lines.append(f"- LZ-End yields {b / a:.2f}× the phrases of LZ77 ({int(b):,} against {int(a):,}): "
-                         "its sources must end at phrase ends, the price of fast extraction.")
+            why = ("its sources must end at phrase ends, the price of its fast extraction" if b > a else
+                   "fewer, because the LZ77 parser (LZ77_2) allows only the phrase lengths 1, 2 and 2^k + 1 and "
+                   "no source overlapping its phrase, so it cuts most long matches short")
+            lines.append(f"- LZ-End yields {b / a:.2f}× the phrases of LZ77 ({int(b):,} against {int(a):,}): {why}.")
         fastest = min(parses, key=lambda p: p["ratio"])
         slowest = max(parses, key=lambda p: p["ratio"])
         lines.append(f"- Time: parsing costs {fastest['ratio']:.1f}× ({fastest['parser']}) to "

@@ -34,7 +34,7 @@ results="$work/results.jsonl"
 bin="$build/bin"
 for collection in "gcide:$gcide/gcide.docs" "manpages:$man/manpages.docs"; do
   name="${collection%%:*}"
-  "$bin/collection_lists" "${collection#*:}" "$work/$name.lists" >/dev/null
+  "$bin/cilt" collection "${collection#*:}" "$work/$name.lists" >"$work/logs/collection_$name.log" 2>&1
 done
 
 # The byte-code library's build leaves its worker files in the current folder.
