@@ -122,6 +122,10 @@ class VornexError : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(VornexError, ReportsAndLeavesNoOutput) {
     const ErrorCase& c = GetParam();
+#ifdef CILT_SANITIZED
+    if (c.memoryLimit != 0)
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space, so an address-space limit stops it first";
+#endif
     const std::string x = std::string("err_") + c.name;
     for (const char* suffix : {"", ".R", ".C"}) {
         unlink((x + suffix).c_str());

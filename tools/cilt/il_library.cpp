@@ -97,15 +97,24 @@ std::string IlLibrary::library_path(Method method) {
 
 bool IlLibrary::available(Method method) { return !library_path(method).empty(); }
 
+// The functions whose il_ulong parameters are 32 bits wide in the byte-code
+// library, typed exactly as each library defines them: a call through a
+// pointer of another type is undefined, however alike the registers are.
+template <typename Word>
+struct SizedCalls {
+    void* (*Malloc)(Word);
+    int (*build_il)(unsigned*, Word, char*, void**);
+    int (*size_il)(void*, Word*);
+    int (*size_il_uncompressed)(void*, Word*);
+};
+
 struct IlLibrary::Calls {
-    void* (*Malloc)(unsigned long);
+    SizedCalls<unsigned long> wide;
+    SizedCalls<unsigned> narrow;
     void (*Free)(void*);
-    int (*build_il)(unsigned*, unsigned long, char*, void**);
     int (*save_il)(void*, char*);
     int (*load_il)(char*, void**);
     int (*free_il)(void*);
-    int (*size_il)(void*, void*);
-    int (*size_il_uncompressed)(void*, void*);
     int (*maxSizePosting_il)(void*, unsigned*);
     int (*lenlist)(void*, unsigned, unsigned*);
     int (*extractList_il)(void*, unsigned, unsigned**, unsigned*);
@@ -131,23 +140,22 @@ IlLibrary::IlLibrary(Method method) : method_(method) {
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) fail_file(path, std::string("cannot be opened: ") + dlerror());
     narrow_ = method == Method::vbyte;
-    calls_ = new Calls;
     auto bind = [this](auto& slot, const char* name) {
         slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(symbol(name));
     };
-    if (method != Method::repair) {
-        bind(calls_->Malloc, "Malloc");
-        bind(calls_->Free, "Free");
-    } else {
-        calls_->Malloc = nullptr;
-        calls_->Free = nullptr;
-    }
-    bind(calls_->build_il, "build_il");
+    calls_ = new Calls{};
+    auto bind_sized = [&](auto& sized) {
+        if (method != Method::repair) bind(sized.Malloc, "Malloc");
+        bind(sized.build_il, "build_il");
+        bind(sized.size_il, "size_il");
+        bind(sized.size_il_uncompressed, "size_il_uncompressed");
+    };
+    if (narrow_) bind_sized(calls_->narrow);
+    else bind_sized(calls_->wide);
+    if (method != Method::repair) bind(calls_->Free, "Free");
     bind(calls_->save_il, "save_il");
     bind(calls_->load_il, "load_il");
     bind(calls_->free_il, "free_il");
-    bind(calls_->size_il, "size_il");
-    bind(calls_->size_il_uncompressed, "size_il_uncompressed");
     bind(calls_->maxSizePosting_il, "maxSizePosting_il");
     bind(calls_->lenlist, "lenlist");
     bind(calls_->extractList_il, "extractList_il");
@@ -170,7 +178,9 @@ const char* IlLibrary::name() const { return method_info(method_).name; }
 unsigned* IlLibrary::allocate(size_t words) {
     const size_t bytes = words * sizeof(unsigned);
     if (narrow_ && bytes > UINT_MAX) throw Failure("source lists too large for the 32-bit byte-code library");
-    void* block = calls_->Malloc ? calls_->Malloc(bytes) : std::malloc(bytes);
+    void* block = narrow_ ? calls_->narrow.Malloc(static_cast<unsigned>(bytes))
+                  : calls_->wide.Malloc ? calls_->wide.Malloc(bytes)
+                                        : std::malloc(bytes);
     if (block == nullptr) throw Failure("out of memory");
     return static_cast<unsigned*>(block);
 }
@@ -185,8 +195,8 @@ int IlLibrary::build(unsigned* source, uint64_t words, const std::string& params
     if (narrow_ && words > UINT_MAX) throw Failure("source lists too large for the 32-bit byte-code library");
     std::vector<char> text(params.begin(), params.end());
     text.push_back('\0');
-    // A 32-bit parameter is passed in the low half of the same register.
-    return calls_->build_il(source, static_cast<unsigned long>(words), text.data(), index);
+    if (narrow_) return calls_->narrow.build_il(source, static_cast<unsigned>(words), text.data(), index);
+    return calls_->wide.build_il(source, words, text.data(), index);
 }
 
 int IlLibrary::save(void* index, const std::string& base) {
@@ -203,19 +213,32 @@ int IlLibrary::load(const std::string& base, void** index) {
 
 int IlLibrary::free_index(void* index) { return calls_->free_il(index); }
 
-int IlLibrary::size(void* index, uint64_t* bytes) {
-    // The byte-code library writes 32 bits: read back what it wrote.
+namespace {
+
+// Runs one of the two size calls with the width the library was built for.
+template <typename Wide, typename Narrow>
+int sized_query(bool narrow, Wide wide_call, Narrow narrow_call, void* index, uint64_t* bytes) {
+    if (narrow) {
+        unsigned value = 0;
+        const int code = narrow_call(index, &value);
+        *bytes = value;
+        return code;
+    }
     unsigned long value = 0;
-    const int code = calls_->size_il(index, &value);
-    *bytes = narrow_ ? static_cast<uint32_t>(value) : value;
+    const int code = wide_call(index, &value);
+    *bytes = value;
     return code;
 }
 
+}  // namespace
+
+int IlLibrary::size(void* index, uint64_t* bytes) {
+    return sized_query(narrow_, calls_->wide.size_il, calls_->narrow.size_il, index, bytes);
+}
+
 int IlLibrary::size_uncompressed(void* index, uint64_t* bytes) {
-    unsigned long value = 0;
-    const int code = calls_->size_il_uncompressed(index, &value);
-    *bytes = narrow_ ? static_cast<uint32_t>(value) : value;
-    return code;
+    return sized_query(narrow_, calls_->wide.size_il_uncompressed, calls_->narrow.size_il_uncompressed, index,
+                       bytes);
 }
 
 int IlLibrary::max_list_length(void* index, unsigned* length) { return calls_->maxSizePosting_il(index, length); }
