@@ -389,10 +389,12 @@ void measurePlain(Context& ctx) {
     };
     auto [copy, baseline] = report::timedBeside(ctx.runs, copyAll, ctx.decodeBaseline);
     writeDecode(ctx, "plain 32-bit", copy, baseline, sum != 0);
-    PlainIntersection plain(c), again(c);
+    // The baseline beside itself: a ratio away from 1 is the bias of taking
+    // the two sides alternately on this machine.
+    PlainIntersection plain(c);
     for (int width : {2, 3}) {
         const auto& queries = width == 2 ? ctx.log.pairs : ctx.log.triples;
-        auto [mine, base] = report::timedBeside(ctx.runs, [&] { plain.run(queries); }, [&] { again.run(queries); });
+        auto [mine, base] = report::timedBeside(ctx.runs, [&] { plain.run(queries); }, [&] { plain.run(queries); });
         writeAnd(ctx, "plain 32-bit", "std::set_intersection", width, queries.size(), mine, base, true);
     }
 }
