@@ -154,80 +154,86 @@ plot '{data}' using 1:2 with points pointtype 7 pointsize 1.5, \\
 
 def il_commentary(col, space, decode, ands):
     lb = col["lower_bound_bits_per_posting"]
+    per_list = col["postings"] / col["lists"]
     ours = {"Rice", "byte codes", "byte codes + LZMA", "Re-Pair", "Re-Pair + bitmaps"}
-    peers = {r["method"]: r for r in space if r["method"] not in ours}
-    mine = [r for r in space if r["method"] in ours]
+    bits = {r["method"]: r["bits_per_posting"] for r in space}
+    peers = {m: b for m, b in bits.items() if m not in ours}
+    mine = {m: b for m, b in bits.items() if m in ours}
     lines = []
     if mine:
-        best = min(mine, key=lambda r: r["bits_per_posting"])
-        peer_best = min(peers.values(), key=lambda r: r["bits_per_posting"]) if peers else None
-        text = (f"- Space: our smallest is {best['method']} at {best['bits_per_posting']:.2f} bits per posting, "
-                f"{best['bits_per_posting'] / lb:.2f}× the lower bound")
-        if peer_best:
-            text += (f"; the smallest peer, {peer_best['method']}, takes {peer_best['bits_per_posting']:.2f} "
-                     f"({peer_best['bits_per_posting'] / best['bits_per_posting']:.2f}× ours)")
-        lines.append(text + ". Rice codes spend about log2 of the mean gap plus 2 bits per posting and "
-                     "fold runs; CRoaring keeps 16 bits per posting in its sparse array containers, which "
-                     "most lists of a text collection are, and streamvbyte spends a 2-bit key per integer "
-                     "and whole bytes on every gap.")
-        if best["bits_per_posting"] < 1.1 * lb:
-            lines.append("- The lower bound treats every list as a random subset of the documents; a method that "
-                         "finds repetitions inside a list (LZMA over byte codes, Re-Pair's grammar) can come "
-                         "close to it or go below it, as here, where many pages share their vocabulary.")
-        vb = {r["method"]: r for r in mine}
-        if "byte codes" in vb and "byte codes + LZMA" in vb:
-            a, b = vb["byte codes"]["bits_per_posting"], vb["byte codes + LZMA"]["bits_per_posting"]
+        best = min(mine, key=mine.get)
+        text = (f"- Space: our smallest is {best} at {mine[best]:.2f} bits per posting, "
+                f"{mine[best] / lb:.2f}× the lower bound")
+        if peers:
+            peer = min(peers, key=peers.get)
+            beaten = sorted((m for m in mine if mine[m] < peers[peer]), key=mine.get)
+            text += (f"; the smallest peer, {peer}, takes {peers[peer]:.2f} ({peers[peer] / mine[best]:.2f}× ours), "
+                     f"more than {', '.join(beaten)}" if beaten else "")
+        lines.append(text + ". Rice and LZMA code gaps in fractions of bytes; byte codes and streamvbyte spend "
+                     "whole bytes on every gap (streamvbyte a 2-bit key more), and CRoaring at least 16 bits per "
+                     "posting in its array containers plus a header per list.")
+        if mine[best] < 1.1 * lb:
+            lines.append(f"- {best} comes within {100 * (mine[best] / lb - 1):.0f}% of the lower bound. The bound "
+                         "prices every list as a random subset of the documents; LZMA and Re-Pair's grammar find "
+                         "gap patterns that repeat within and across lists, which the bound does not count.")
+        if "byte codes" in mine and "byte codes + LZMA" in mine:
+            a, b = mine["byte codes"], mine["byte codes + LZMA"]
             lines.append(f"- LZMA takes the byte codes from {a:.2f} to {b:.2f} bits per posting "
-                         f"({100 * (a - b) / a:.0f}% less): it only pays on long lists, whose gap bytes repeat.")
+                         f"({100 * (a - b) / a:.0f}% less); only lists of more than 10 bytes of codes are offered "
+                         "to it, and it keeps a list's LZMA form only when that is smaller.")
+        if "Re-Pair" in mine and "Re-Pair + bitmaps" in mine:
+            a, b = mine["Re-Pair"], mine["Re-Pair + bitmaps"]
+            lines.append(f"- Bitmaps for the longest lists take Re-Pair from {a:.2f} to {b:.2f} bits per posting: "
+                         + ("the dense lists cost less as bitmaps than as grammar symbols." if b < a else
+                            "those lists compressed better under the grammar than as bitmaps."))
     dec = {r["method"]: r for r in decode}
-    if dec:
-        fastest = min((r for r in decode if r["method"] in ours), key=lambda r: r["ns_per_posting"], default=None)
-        if fastest:
-            text = (f"- Decoding: our fastest whole-list decode is {fastest['method']} at "
-                    f"{fastest['ns_per_posting']:.2f} ns per posting ({fastest['ratio']:.2f}× streamvbyte in the "
-                    f"same run)")
-            if "CRoaring" in dec:
-                text += f"; CRoaring turns its containers into arrays at {dec['CRoaring']['ns_per_posting']:.2f} ns"
-            lines.append(text + ". Most lists are a few postings long, so the per-list cost of a call weighs "
-                         "as much as the per-posting decode; LZMA-stored lists pay the LZMA decoder.")
-    two = [a for a in ands if a["lists"] == 2]
+    own = [r for r in decode if r["method"] in ours]
+    if own:
+        fastest = min(own, key=lambda r: r["ns_per_posting"])
+        text = (f"- Decoding: our fastest whole-list decode is {fastest['method']} at "
+                f"{fastest['ns_per_posting']:.2f} ns per posting, {fastest['ratio']:.2f}× streamvbyte in the "
+                "same run (Debian's streamvbyte is built without its SSE4.1 shuffle, so this is its portable "
+                "decoder)")
+        if "CRoaring" in dec:
+            text += (f"; CRoaring turns its containers into arrays at {dec['CRoaring']['ns_per_posting']:.2f} ns, "
+                     f"copying plain arrays costs {dec['plain 32-bit']['ns_per_posting']:.2f} ns"
+                     if "plain 32-bit" in dec else "")
+        lines.append(text + f". Lists hold {per_list:.0f} postings on average, so what a call costs per list "
+                     "(finding the list, its first value, a result buffer) weighs on every figure. "
+                     + (f"LZMA-stored lists pay the LZMA decoder ({dec['byte codes + LZMA']['ns_per_posting']:.1f} "
+                        "ns)." if "byte codes + LZMA" in dec else ""))
+    for width in (2, 3):
+        group = [a for a in ands if a["lists"] == width]
+        our = [a for a in group if a["method"] in ours]
+        roar = next((a for a in group if a["method"] == "CRoaring"), None)
+        if not our:
+            continue
+        best = min(our, key=lambda a: a["ratio"])
+        text = (f"- {width}-list intersections: our fastest is {best['method']} / {best['option']} at "
+                f"{best['us_per_query']:.1f} µs per query, {best['ratio']:.2f}× `std::set_intersection` on "
+                "plain arrays")
+        if roar:
+            text += (f"; CRoaring's AND runs at {roar['ratio']:.2f}× it ({roar['us_per_query']:.1f} µs), "
+                     + (f"{best['ratio'] / roar['ratio']:.1f}× faster than our best" if roar["ratio"] < best["ratio"]
+                        else f"{roar['ratio'] / best['ratio']:.1f}× slower than our best"))
+        merges = sorted((a for a in our if a["option"] == "merge"), key=lambda a: a["ratio"])
+        if merges:
+            text += ("; the merges run at " + ", ".join(f"{a['ratio']:.2f}× ({a['method']})" for a in merges))
+        lines.append(text + ".")
+    two = {(a["method"], a["option"]): a for a in ands if a["lists"] == 2}
+    if ("Re-Pair + bitmaps", "skip") in two and ("Re-Pair", "skip") in two:
+        a, b = two[("Re-Pair", "skip")], two[("Re-Pair + bitmaps", "skip")]
+        lines.append(f"- Re-Pair's skipping intersection owes its lead to the bitmaps: {b['us_per_query']:.1f} µs "
+                     f"with them against {a['us_per_query']:.1f} µs without. Frequency-weighted queries often name one "
+                     "of the longest lists, the ones stored as bitmaps, where a candidate costs one bit test; "
+                     "without bitmaps the walk over a long list descends into grammar rules for most candidates.")
     if two:
-        plain = next((a for a in two if a["method"] == "plain 32-bit"), None)
-        our2 = [a for a in two if a["method"] in ours]
-        if our2:
-            best = min(our2, key=lambda a: a["ratio"])
-            worst = max(our2, key=lambda a: a["ratio"])
-            text = (f"- Two-list intersections: our fastest is {best['method']} / {best['option']} at "
-                    f"{best['us_per_query']:.1f} µs per query, {best['ratio']:.2f}× `std::set_intersection` on "
-                    f"plain arrays")
-            roar = next((a for a in two if a["method"] == "CRoaring"), None)
-            if roar:
-                text += (f"; CRoaring's AND runs at {roar['ratio']:.2f}× it, "
-                         f"{best['ratio'] / roar['ratio']:.1f}× faster than our best")
-            text += (f". Our slowest is {worst['method']} / {worst['option']} ({worst['ratio']:.0f}×). "
-                     "Every merge option decodes both lists whole before it compares; CRoaring intersects "
-                     "16-bit containers chunk by chunk, skipping chunks absent from either side, and never "
-                     "decodes gaps. The set-versus-set options only pay when the lists differ much in length "
-                     "and the long list can be searched without decoding it (fsearch=unc decodes it for "
-                     "every probe).")
-            lines.append(text)
-            if best["method"].startswith("Re-Pair") and best["option"] == "skip":
-                lines.append("- Re-Pair's skipping intersection leads ours because it never decodes the longer "
-                             "list: it steps over every grammar rule whose gap sum shows that no candidate lies "
-                             "inside, and with bitmaps a candidate costs one bit test. Its svs option (svs2Unc) is "
-                             "the naive reference: it extracts the longer list again for every element of the "
-                             "shorter one.")
-            merge = {a["method"]: a for a in our2 if a["option"] == "merge"}
-            if "Rice" in merge and "byte codes" in merge:
-                lines.append(f"- Among the merges, byte codes ({merge['byte codes']['ratio']:.2f}×) beat Rice "
-                             f"({merge['Rice']['ratio']:.2f}×): a byte code decodes in a few instructions where a "
-                             "Rice code reads its unary part bit by bit; LZMA-stored lists "
-                             + (f"({merge['byte codes + LZMA']['ratio']:.1f}×) " if "byte codes + LZMA" in merge
-                                else "") + "pay a whole LZMA decode per query.")
-        if plain:
-            lines.append(f"- The uncompressed baseline itself takes {plain['us_per_query']:.1f} µs per two-term "
-                         "query: frequency-weighted queries pick long lists, so every method's time is dominated "
-                         "by the longest lists of the collection.")
+        lines.append("- Where we trail and why: every merge decodes both lists whole before comparing, so it "
+                     "cannot beat `std::set_intersection` on lists already decoded; CRoaring intersects 16-bit "
+                     "containers chunk by chunk, skips chunks absent from either side and decodes no gaps. The "
+                     "set-versus-set options pay only when the long list can be searched without decoding it: "
+                     "fsearch=seqM walks it once, fsearch=unc and Re-Pair's svs (svs2Unc, the naive reference, "
+                     "timed on the head of the log) decode it again for every probe.")
     return lines
 
 
@@ -266,11 +272,40 @@ def text_section(records, plots, rel_plots, text_runs):
                     f"{t['xz_compress_s']:.1f} s and decompresses the whole text in {t['xz_decompress_s']:.2f} s.", ""]
         extraction = [r for r in records if r["kind"] == "lz_extract" and r["text"] == name]
         if extraction:
+            xz_us = t["xz_decompress_s"] * 1e6
             rows = [[r["parser"], int(r["length"]), spread(r, "mchars_per_s"), ratio(r["ratio"]),
+                     num(r["length"] / r["mchars_per_s"]), ratio(xz_us / (r["length"] / r["mchars_per_s"])),
                      f"{r['steps_per_char']:.2f}"] for r in extraction]
-            out += ["**Extraction** (random substrings; ratio to xz decompressing the whole text, in characters "
-                    "per second, same run)", "",
-                    table(["extractor of", "length", "M chars/s [min–max]", "× xz -d", "steps/char"], rows), ""]
+            out += ["**Extraction** of random substrings. *× xz -d* compares characters per second with xz "
+                    "decompressing the whole text (same run); *speed-up per substring* compares the time for one "
+                    f"substring with the {t['xz_decompress_s']:.2f} s that xz needs to reach any of them.", "",
+                    table(["extractor of", "length", "M chars/s [min–max]", "× xz -d", "µs per substring",
+                           "speed-up per substring", "steps/char"], rows), ""]
+            png = f"lz_extract_{name}.png"
+            data = os.path.join(plots, f"lz_extract_{name}.dat")
+            parsers = sorted({r["parser"] for r in extraction})
+            with open(data, "w") as f:
+                for p in parsers:
+                    for r in sorted((r for r in extraction if r["parser"] == p), key=lambda r: r["length"]):
+                        f.write(f"{r['length']} {r['mchars_per_s']} {r['mchars_per_s_min']} {r['mchars_per_s_max']}\n")
+                    f.write("\n\n")
+            xz_rate = t["bytes"] / t["xz_decompress_s"] / 1e6
+            curves = ", \\\n     ".join(
+                f"'{data}' index {i} using 1:2:3:4 with yerrorlines title \"{p}\"" for i, p in enumerate(parsers))
+            gnuplot(f"""
+set terminal png size 900,600 noenhanced
+set output '{os.path.join(plots, png)}'
+set title "{name}: extraction speed by substring length (bars: min and max of the runs)"
+set xlabel "substring length (characters, log scale)"
+set ylabel "million characters per second (CPU, log scale)"
+set logscale xy
+set grid
+set key top left
+plot {curves}, \\
+     {xz_rate} with lines dashtype 2 title "xz -d of the whole text"
+""")
+            os.remove(data)
+            out += [f"![extraction speed, {name}]({rel_plots}/{png})", ""]
         else:
             out += ["Extraction: the phrase extractors are not built in this tree; this table appears once they "
                     "are.", ""]
