@@ -56,8 +56,9 @@ def il_section(records, plots, rel_plots):
     out = ["## Inverted lists", ""]
     out.append(
         "Each collection is turned into posting lists by `cilt collection` (terms: runs of ASCII letters "
-        "and digits, lower-cased; one list per term, in term order). The query log draws terms with probability "
-        "proportional to their document frequency (seed 17): 1000 two-term and 500 three-term queries. "
+        "and digits, lower-cased; one list per term, in term order). Its query log comes from `cilt queries "
+        "LISTS LOG --pairs 1000 --multi 500 --terms 3 --seed 17`, which draws terms with probability "
+        "proportional to their document frequency. "
         "Every il library is opened with `dlopen` in the same process as the baselines. Times are CPU "
         "time; each figure is the median of its runs with [min–max], and its ratio is taken against "
         "the baseline timed alternately with it in the same process: streamvbyte for decoding, "
@@ -407,13 +408,14 @@ def succinct_commentary(rows):
 def header(metas):
     """The machine, compiler, flags, date and runs of each section's figures."""
     rows = []
-    keys = ("date", "machine", "compiler", "flags", "commit")
+    keys = ("date", "machine", "compiler", "flags", "commit", "peers")
     value = {
         "date": lambda m: m["date"],
         "machine": lambda m: f"{m['cpu']}, {m['cores']} cores (shared with other jobs while measured)",
         "compiler": lambda m: m["compiler"],
         "flags": lambda m: f"`{m['flags']}`",
         "commit": lambda m: m["commit"],
+        "peers": lambda m: m.get("peers") or "?",
     }
     for key in keys:
         seen = {}

@@ -52,12 +52,17 @@ meta() {
   flags="$(sed -n 's/^CMAKE_CXX_FLAGS_RELEASE:[A-Z]*=//p' "$build/CMakeCache.txt") -std=c++17"
   python3 - "$1" "$2" \
     "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)" "$(nproc)" \
-    "$("$compiler" --version | head -1)" "$flags" "$(git -C "$root" rev-parse --short HEAD)" <<'PY'
+    "$("$compiler" --version | head -1)" "$flags" "$(git -C "$root" describe --always --dirty --abbrev=7)" \
+    "$(dpkg-query -W -f='${Package} ${Version}, ' libroaring-dev libstreamvbyte-dev libsdsl-dev \
+      libdivsufsort-dev xz-utils 2>/dev/null | sed 's/, $//')" \
+    "$(lscpu 2>/dev/null | sed -n 's/^\(L[23]\) cache:[[:space:]]*/\1 /p' | paste -sd, | sed 's/,/, /g')" <<'PY'
 import datetime, json, sys
-section, runs, cpu, cores, compiler, flags, commit = sys.argv[1:]
+section, runs, cpu, cores, compiler, flags, commit, peers, caches = sys.argv[1:]
+if caches:
+    cpu += f" ({caches})"
 print(json.dumps({"kind": "meta", "section": section, "date": datetime.date.today().isoformat(),
                   "runs": int(runs), "cpu": cpu, "cores": int(cores), "compiler": compiler,
-                  "flags": flags, "commit": commit}))
+                  "flags": flags, "commit": commit, "peers": peers}))
 PY
 }
 
@@ -72,9 +77,11 @@ for section in "${sections[@]}"; do
         name="${collection%%:*}"
         say "inverted lists: $name"
         "$bin/cilt" collection "${collection#*:}" "$work/$name.lists" >"$work/logs/collection_$name.log" 2>&1
+        "$bin/cilt" queries "$work/$name.lists" "$work/$name.queries" --pairs 1000 --multi 500 --terms 3 --seed 17 \
+          >>"$work/logs/collection_$name.log" 2>&1
         # The byte-code library's build leaves its worker files in the current folder.
-        (cd "$work" && "$bin/il_report" "$work/$name.lists" "$build/lib" "$bin" "$work" "$out" "$runs" 1000 500 17) \
-          >"$work/logs/il_$name.log" 2>&1
+        (cd "$work" && "$bin/il_report" "$work/$name.lists" "$work/$name.queries" "$build/lib" "$bin" "$work" \
+          "$out" "$runs") >"$work/logs/il_$name.log" 2>&1
       done
       ;;
     succinct)
