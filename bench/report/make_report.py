@@ -310,20 +310,21 @@ plot {curves}, \\
         else:
             out += ["Extraction: the phrase extractors are not built in this tree; this table appears once they "
                     "are.", ""]
-        out += ["**What the numbers say**", ""] + text_commentary(t, parses, sa) + [""]
-    return out
+        out += ["**What the numbers say**", ""] + text_commentary(t, parses, sa, extraction) + [""]
+    return out + texts_compared(texts, records)
 
 
-def text_commentary(t, parses, sa):
+def text_commentary(t, parses, sa, extraction):
     lines = []
     xz = t["xz_bits_per_char"]
     by = {p["parser"]: p for p in parses}
     if parses:
         best = min(parses, key=lambda p: p["bits_per_char"])
         lines.append(f"- Size: the smallest parse is {best['parser']} at {best['bits_per_char']:.3f} bits per "
-                     f"character, {best['bits_per_char'] / xz:.2f}× xz -9 ({xz:.3f}). The parses pay whole "
-                     "fixed-width fields per phrase (position, length, character) where xz codes its matches "
-                     "with adaptive range coding; the gap narrows on repetitive text, where phrases are long.")
+                     f"character, {best['bits_per_char'] / xz:.2f}× xz -9 ({xz:.3f}). The parse estimates price "
+                     "every phrase in plain binary fields (LZ77: log2 of the position and 5 bits of length; "
+                     "LZ-End: a phrase number and a delta-coded length) plus its trailing character, where xz "
+                     "range-codes its matches and literals adaptively.")
         if "LZ77_2" in by and "LZend" in by:
             a, b = by["LZ77_2"]["phrases"], by["LZend"]["phrases"]
             why = ("its sources must end at phrase ends, the price of its fast extraction" if b > a else
@@ -338,10 +339,44 @@ def text_commentary(t, parses, sa):
                      f"{min(p['peak_bytes_per_char'] for p in parses):.1f} to "
                      f"{max(p['peak_bytes_per_char'] for p in parses):.1f} bytes per character against "
                      f"{parses[0]['divsufsort_peak_bytes_per_char']:.1f} for divsufsort alone.")
+    if extraction:
+        shortest = min(r["length"] for r in extraction)
+        longest = max(r["length"] for r in extraction)
+        at = lambda length: sorted((r for r in extraction if r["length"] == length), key=lambda r: -r["mchars_per_s"])
+        fast_short, fast_long = at(shortest)[0], at(longest)[0]
+        steps = {r["parser"]: sum(x["steps_per_char"] for x in extraction if x["parser"] == r["parser"]) /
+                 sum(1 for x in extraction if x["parser"] == r["parser"]) for r in extraction}
+        lines.append(
+            f"- Extraction: the fastest extractor reads {fast_short['mchars_per_s']:.2f} M characters per second "
+            f"on substrings of {int(shortest)} ({fast_short['parser']}) and {fast_long['mchars_per_s']:.2f} M on "
+            f"substrings of {int(longest)} ({fast_long['parser']}), {fast_long['ratio']:.3f}× the rate of xz "
+            "decompressing the whole text: xz leads on throughput, the parses on access, since a substring costs "
+            f"{shortest / fast_short['mchars_per_s']:.1f} µs where xz must decompress everything before it "
+            f"({t['xz_decompress_s']:.2f} s for the whole text). Steps per character: "
+            + ", ".join(f"{p} {v:.2f}" for p, v in sorted(steps.items()))
+            + " — an LZ-End source ends at a phrase end, so a character is found in about one step, where LZ77 "
+            "chains through sources.")
     if sa:
         lines.append(f"- The suffix-array index takes {sa['bits_per_char']:.0f} bits per character: it keeps the "
                      "text and a 64-bit suffix array, a search structure, not a compressed one.")
     return lines
+
+
+def texts_compared(texts, records):
+    """One line on how the parses fare against xz from one text to the other."""
+    ratios = []
+    for t in texts:
+        parses = [r for r in records if r["kind"] == "lz_parse" and r["text"] == t["text"]]
+        if parses:
+            best = min(parses, key=lambda p: p["bits_per_char"])
+            ratios.append((t["text"], best["bits_per_char"] / t["xz_bits_per_char"], best["parser"]))
+    if len(ratios) < 2:
+        return []
+    return ["**Across the texts:** the best parse is "
+            + ", ".join(f"{r:.2f}× xz -9 on `{name}` ({parser})" for name, r, parser in ratios)
+            + ". Where the text repeats over long stretches the phrases grow long and the fixed cost per phrase "
+              "is spread over many characters; on English text the phrases stay short and xz's adaptive coding "
+              "of short matches and literals pays most.", ""]
 
 
 # ---- succinct ---------------------------------------------------------------
@@ -378,30 +413,45 @@ def succinct_commentary(rows):
         return next((r for r in rows if r["operation"] == op and r["ours"].startswith(ours_prefix)
                      and r["log2_bits"] == bits and "ratio" in r), None)
 
-    for bits in sorted({r["log2_bits"] for r in rows}):
-        f20, f4 = pick("rank (ns)", "BitRankW32Int f=20", bits), pick("rank (ns)", "BitRankW32Int f=4", bits)
-        sel = pick("select (ns)", "BitRankW32Int f=20", bits)
-        rmq = pick("query (ns)", "RMQ_succinct", bits)
-        parts = []
-        if f20:
-            parts.append(f"rank with factor 20 runs at {f20['ratio']:.2f}× rank_support_v5 "
-                         f"({f20['value']:.1f} against {f20['sdsl_value']:.1f} ns)")
-        if f4:
-            parts.append(f"factor 4 at {f4['ratio']:.2f}× rank_support_v")
-        if sel:
-            parts.append(f"select at {sel['ratio']:.2f}× select_support_mcl, which spends "
-                         f"{sel['sdsl_space']:.2f} bits per bit where ours adds nothing")
-        if rmq:
-            parts.append(f"RMQ queries at {rmq['ratio']:.2f}× rmq_succinct_sct with {rmq['space']:.2f} against "
-                         f"{rmq['sdsl_space']:.2f} bits per element")
-        if parts:
-            lines.append(f"- 2^{int(bits)} bits: " + "; ".join(parts) + ".")
-    lines.append("- Our rank reads one directory counter and popcounts up to `factor` words after it, so its cost "
-                 "grows with the factor, while sdsl's rank_support_v keeps a two-level counter beside every 512 "
-                 "bits. Our select binary-searches the rank directory and then scans words; select_support_mcl "
-                 "stores sampled positions and answers with far fewer memory accesses. RMQ_succinct keeps its "
-                 "block and superblock tables as bytes and words (more space) and answers without the "
-                 "balanced-parentheses navigation that rmq_succinct_sct needs.")
+    sizes = sorted({r["log2_bits"] for r in rows})
+
+    def across(op, prefix):
+        found = [(b, pick(op, prefix, b)) for b in sizes]
+        return [(b, r) for b, r in found if r]
+
+    def ratios(found):
+        return ", ".join(f"{r['ratio']:.2f}× at 2^{int(b)}" for b, r in found)
+
+    f20, f4 = across("rank (ns)", "BitRankW32Int f=20"), across("rank (ns)", "BitRankW32Int f=4")
+    if f20 and f4:
+        lines.append(
+            f"- Rank: with factor 20 ours takes {f20[0][1]['space']:.3f} bits per bit against "
+            f"{f20[0][1]['sdsl_space']:.3f} for rank_support_v5 and runs at {ratios(f20)} its time; with factor 4 "
+            f"(the same {f4[0][1]['space']:.2f} as rank_support_v) at {ratios(f4)}. We trail most in cache: "
+            "sdsl's rank is template code inlined into the query loop over 64-bit words, while ours is a "
+            "call into libbitrank.so per query that popcounts up to factor − 1 32-bit words after its "
+            "counter. Out of cache both wait on one or two cache misses per query, and the gap narrows.")
+    builds = across("rank build (ms)", "BitRankW32Int f=20")
+    if builds:
+        lead = all(r["ratio"] < 1 for _, r in builds)
+        lines.append(f"- Rank directory builds: factor 20 builds at {ratios(builds)} rank_support_v5's time"
+                     + (", so we lead there in time and in space." if lead else "."))
+    sel = across("select (ns)", "BitRankW32Int f=20")
+    if sel:
+        mcl = max(r["sdsl_space"] for _, r in sel)
+        lines.append(f"- Select: ours runs at {ratios(sel)} select_support_mcl's time (factor 20). It adds "
+                     f"nothing to the rank directory, where select_support_mcl spends up to {mcl:.2f} bits per bit "
+                     "and a build of its own; ours binary-searches the directory and then scans words, "
+                     "select_support_mcl reads a sampled position and at most a few words.")
+    rmq_q, rmq_b = across("query (ns)", "RMQ_succinct"), across("build (ms)", "RMQ_succinct")
+    if rmq_q:
+        r = rmq_q[-1][1]
+        lines.append(f"- RMQ: we lead in time, queries at {ratios(rmq_q)} rmq_succinct_sct's time"
+                     + (f" and builds at {ratios(rmq_b)}" if rmq_b else "")
+                     + f", and trail in space: {r['space']:.2f} against {r['sdsl_space']:.2f} bits per element "
+                     f"at 2^{int(rmq_q[-1][0])}. RMQ_succinct answers from block and superblock tables of bytes "
+                     "and words with a few table look-ups; rmq_succinct_sct stores about 2 bits per element as "
+                     "balanced parentheses and pays for navigating them on every query.")
     return lines
 
 
