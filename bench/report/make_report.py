@@ -114,8 +114,15 @@ def il_section(records, plots, rel_plots):
         out += ["**Intersections** (µs per query; ratio to `std::set_intersection` in the same run)", "",
                 table(["method", "search option", "AND2 µs [min–max]", "× set_int.", "AND3 µs [min–max]",
                        "× set_int.", "checked"], rows), ""]
-        out.append("An option whose pass over the log would exceed 1 s of CPU runs on the head of the log "
-                   "(number of queries in brackets) beside the baseline on the same queries.")
+        note = ("An option whose pass over the log would exceed 1 s of CPU runs on the head of the log "
+                "(number of queries in brackets) beside the baseline on the same queries.")
+        self_check = [a for a in ands if a["method"] == "plain 32-bit"]
+        if self_check:
+            note += (" The plain 32-bit row times the baseline beside itself: its ratios ("
+                     + ", ".join(ratio(a["ratio"]) for a in sorted(self_check, key=lambda a: a["lists"]))
+                     + ") show how far two identical runs drift apart on this machine: ratios that close to 1 "
+                     "are ties.")
+        out.append(note)
         out.append("")
 
         # space against AND2 time, one point per method at its fastest search option
