@@ -134,10 +134,14 @@ def il_section(records, plots, rel_plots):
                 points.append((s["bits_per_posting"], best["us_per_query"], f"{s['method']} ({best['option']})"))
         png = f"il_space_time_{name}.png"
         data = os.path.join(plots, f"il_space_time_{name}.dat")
+        points.sort()
         with open(data, "w") as f:
-            # neighbours alternate their labels above and below the point
-            for bits, us, label in sorted(points):
-                f.write(f'{bits} {us} "{label}"\n')
+            # one block per method, so that each gets its own point style and key entry
+            for bits, us, _ in points:
+                f.write(f"{bits} {us}\n\n\n")
+        curves = ", \\\n     ".join(
+            f"'{data}' index {i} using 1:2 with points {point_style(label)} pointsize 2 title \"{label}\""
+            for i, (_, _, label) in enumerate(points))
         gnuplot(f"""
 set terminal png size 900,600 noenhanced
 set output '{os.path.join(plots, png)}'
@@ -146,18 +150,27 @@ set xlabel "bits per posting"
 set ylabel "AND2 microseconds per query (CPU, log scale)"
 set logscale y
 set grid
-set key off
-set xrange [{max(0, int(lb) - 1)}:{max(40, int(max(p[0] for p in points)) + 8)}]
+set key inside right top box opaque
+set xrange [{max(0, int(lb) - 1)}:{int(max(p[0] for p in points)) + 4}]
 set arrow from {lb}, graph 0 to {lb}, graph 1 nohead dashtype 2
 set label "lower bound" at {lb}, graph 0.04 offset 0.5,0
-plot '{data}' using 1:2 with points pointtype 7 pointsize 1.5, \\
-     '' every 2 using 1:2:3 with labels offset 1,0.7 left font ",9", \\
-     '' every 2::1 using 1:2:3 with labels offset 1,-0.7 left font ",9"
+plot {curves}
 """)
         os.remove(data)
         out += [f"![space against AND2 time, {name}]({rel_plots}/{png})", ""]
         out += ["**What the numbers say**", ""] + il_commentary(col, space, decode, ands) + [""]
     return out
+
+
+# The same point style for a method in every plot.
+METHOD_STYLES = ["Rice", "byte codes", "byte codes + LZMA", "Re-Pair", "Re-Pair + bitmaps", "CRoaring",
+                 "streamvbyte", "plain 32-bit"]
+
+
+def point_style(label):
+    method = label.rsplit(" (", 1)[0]
+    i = METHOD_STYLES.index(method) if method in METHOD_STYLES else len(METHOD_STYLES)
+    return f"pointtype {(5, 7, 4, 6, 9, 11, 13, 10, 2)[i]} linecolor {i + 1}"
 
 
 def il_commentary(col, space, decode, ands):
