@@ -351,6 +351,10 @@ def text_commentary(t, parses, sa, extraction):
                    "fewer, because the LZ77 parser (LZ77_2) allows only the phrase lengths 1, 2 and 2^k + 1 and "
                    "no source overlapping its phrase, so it cuts most long matches short")
             lines.append(f"- LZ-End yields {b / a:.2f}× the phrases of LZ77 ({int(b):,} against {int(a):,}): {why}.")
+        if "LZend" in by and "LZEnd2" in by and by["LZend"]["phrases"] == by["LZEnd2"]["phrases"]:
+            a, b = by["LZend"]["parse_s"], by["LZEnd2"]["parse_s"]
+            lines.append(f"- LZEnd2, which works from precomputed occurrences, yields as many phrases as LZend "
+                         f"({int(by['LZend']['phrases']):,}) in {b / a:.2f}× its CPU time.")
         fastest = min(parses, key=lambda p: p["ratio"])
         slowest = max(parses, key=lambda p: p["ratio"])
         lines.append(f"- Time: parsing costs {fastest['ratio']:.1f}× ({fastest['parser']}) to "
@@ -384,19 +388,28 @@ def text_commentary(t, parses, sa, extraction):
 
 def texts_compared(texts, records):
     """One line on how the parses fare against xz from one text to the other."""
-    ratios = []
+    rows = []
     for t in texts:
         parses = [r for r in records if r["kind"] == "lz_parse" and r["text"] == t["text"]]
         if parses:
             best = min(parses, key=lambda p: p["bits_per_char"])
-            ratios.append((t["text"], best["bits_per_char"] / t["xz_bits_per_char"], best["parser"]))
-    if len(ratios) < 2:
+            rows.append((t["text"], best["bits_per_char"] / t["xz_bits_per_char"], best["parser"],
+                         t["bytes"] / best["phrases"]))
+    if len(rows) < 2:
         return []
-    return ["**Across the texts:** the best parse is "
-            + ", ".join(f"{r:.2f}× xz -9 on `{name}` ({parser})" for name, r, parser in ratios)
-            + ". Where the text repeats over long stretches the phrases grow long and the fixed cost per phrase "
-              "is spread over many characters; on English text the phrases stay short and xz's adaptive coding "
-              "of short matches and literals pays most.", ""]
+    low, high = min(r[1] for r in rows), max(r[1] for r in rows)
+    text = ("**Across the texts:** the best parse is "
+            + ", ".join(f"{r:.2f}× xz -9 on `{name}` ({parser}, {length:,.0f} characters per phrase)"
+                        for name, r, parser, length in rows) + ". ")
+    if high < 1.1 * low:
+        text += ("The gap to xz stays about the same although the phrases differ in length by "
+                 f"{max(r[3] for r in rows) / min(r[3] for r in rows):.0f}×: it lies in how a phrase is coded "
+                 "(plain binary fields against xz's adaptive range coding), not in how many phrases there are.")
+    else:
+        closest = min(rows, key=lambda r: r[1])
+        text += (f"The parses come closest to xz on `{closest[0]}`, where the phrases average "
+                 f"{closest[3]:,.0f} characters and the cost of coding each phrase is spread over more text.")
+    return [text, ""]
 
 
 # ---- succinct ---------------------------------------------------------------
