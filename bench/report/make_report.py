@@ -321,7 +321,7 @@ set xlabel "substring length (characters, log scale)"
 set ylabel "million characters per second (CPU, log scale)"
 set logscale xy
 set grid
-set key top left
+set key center right box opaque
 plot {curves}, \\
      {xz_rate} with lines dashtype 2 title "xz -d of the whole text"
 """)
