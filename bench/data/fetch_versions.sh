@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fetches and caches a highly repetitive text: lodash.js of every lodash
-# release from 4.0.0 to 4.17.21 (50 successive versions of one 0.5 MB source
+# release from 4.0.0 to 4.17.21 (53 successive versions of one 0.5 MB source
 # file, about 26 MB), concatenated in release order.  The tarballs come from
 # the npm registry through npm itself, in one call; the list of versions is
 # fixed here so that the text does not change when new releases appear.

@@ -7,7 +7,8 @@
 // The il libraries export the same names, so each is opened with
 // dlopen(RTLD_LOCAL) and called through its own function pointers.
 //
-// Usage: il_report LISTS LIBDIR BINDIR WORKDIR OUT.jsonl [RUNS] [PAIRS] [TRIPLES] [SEED]
+// Usage: il_report LISTS QUERYLOG LIBDIR BINDIR WORKDIR OUT.jsonl [RUNS]
+// QUERYLOG holds 2-term and 3-term queries (`cilt queries ... --terms 3`).
 // Writes one JSON object per figure to OUT.jsonl; the libraries' own
 // progress lines go to standard output and standard error.
 #include <dlfcn.h>
@@ -21,7 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -93,24 +94,33 @@ struct QueryLog {
     std::vector<std::vector<uint32_t>> pairs, triples;
 };
 
-// Terms drawn with probability proportional to their document frequency,
-// as in a log of real queries; the terms of one query are distinct.
-QueryLog drawQueries(const Collection& c, unsigned pairs, unsigned triples, unsigned seed) {
-    std::vector<double> weights;
-    for (const List& l : c.lists) weights.push_back(static_cast<double>(l.size()));
-    std::mt19937 rng(seed);
-    std::discrete_distribution<uint32_t> term(weights.begin(), weights.end());
-    auto draw = [&](unsigned size) {
-        std::vector<uint32_t> q;
-        while (q.size() < size) {
-            uint32_t t = term(rng);
-            if (std::find(q.begin(), q.end(), t) == q.end()) q.push_back(t);
-        }
-        return q;
-    };
+// The query log as `cilt queries` writes it: one query per line, its list
+// ids separated by blanks, '#' lines are comments (the first tells how the
+// log was drawn).  2-term queries go to the pairs, 3-term ones to the
+// triples; a query naming no list of the collection is an error.
+QueryLog readQueryLog(const char* path, const Collection& c, std::string& description) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error(std::string("cannot read ") + path);
     QueryLog log;
-    for (unsigned i = 0; i < pairs; ++i) log.pairs.push_back(draw(2));
-    for (unsigned i = 0; i < triples; ++i) log.triples.push_back(draw(3));
+    std::string line;
+    for (unsigned number = 1; std::getline(in, line); ++number) {
+        if (line.empty()) continue;
+        if (line[0] == '#') {
+            if (description.empty()) description = line.substr(line.find_first_not_of("# "));
+            continue;
+        }
+        std::istringstream fields(line);
+        std::vector<uint32_t> q;
+        for (uint32_t id; fields >> id;) q.push_back(id);
+        bool known = fields.eof() && !q.empty();
+        for (uint32_t id : q) known = known && id < c.lists.size();
+        if (!known || q.size() < 2 || q.size() > 3)
+            throw std::runtime_error(std::string(path) + ":" + std::to_string(number) +
+                                     ": expected 2 or 3 list ids of the collection");
+        (q.size() == 2 ? log.pairs : log.triples).push_back(q);
+    }
+    if (log.pairs.empty() || log.triples.empty())
+        throw std::runtime_error(std::string(path) + ": needs 2-term and 3-term queries");
     return log;
 }
 
@@ -389,10 +399,12 @@ void measurePlain(Context& ctx) {
     };
     auto [copy, baseline] = report::timedBeside(ctx.runs, copyAll, ctx.decodeBaseline);
     writeDecode(ctx, "plain 32-bit", copy, baseline, sum != 0);
-    PlainIntersection plain(c), again(c);
+    // The baseline beside itself: a ratio away from 1 is the bias of taking
+    // the two sides alternately on this machine.
+    PlainIntersection plain(c);
     for (int width : {2, 3}) {
         const auto& queries = width == 2 ? ctx.log.pairs : ctx.log.triples;
-        auto [mine, base] = report::timedBeside(ctx.runs, [&] { plain.run(queries); }, [&] { again.run(queries); });
+        auto [mine, base] = report::timedBeside(ctx.runs, [&] { plain.run(queries); }, [&] { plain.run(queries); });
         writeAnd(ctx, "plain 32-bit", "std::set_intersection", width, queries.size(), mine, base, true);
     }
 }
@@ -470,19 +482,19 @@ void measureRoaring(Context& ctx) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 6 || argc > 10) {
-        std::fprintf(stderr, "usage: il_report LISTS LIBDIR BINDIR WORKDIR OUT.jsonl [RUNS] [PAIRS] [TRIPLES] [SEED]\n");
+    if (argc < 7 || argc > 8) {
+        std::fprintf(stderr, "usage: il_report LISTS QUERYLOG LIBDIR BINDIR WORKDIR OUT.jsonl [RUNS]\n");
         return 2;
     }
     try {
         Collection c = readCollection(argv[1]);
-        std::string libdir = argv[2], bindir = argv[3], workdir = argv[4];
-        FILE* out = std::fopen(argv[5], "a");
-        if (!out) throw std::runtime_error(std::string("cannot write ") + argv[5]);
-        int runs = argc > 6 ? std::atoi(argv[6]) : 5;
-        unsigned pairs = argc > 7 ? std::atoi(argv[7]) : 1000, triples = argc > 8 ? std::atoi(argv[8]) : 500;
-        unsigned seed = argc > 9 ? std::atoi(argv[9]) : 17;
-        QueryLog log = drawQueries(c, pairs, triples, seed);
+        std::string description;
+        QueryLog log = readQueryLog(argv[2], c, description);
+        std::string libdir = argv[3], bindir = argv[4], workdir = argv[5];
+        FILE* out = std::fopen(argv[6], "a");
+        if (!out) throw std::runtime_error(std::string("cannot write ") + argv[6]);
+        int runs = argc > 7 ? std::max(1, std::atoi(argv[7])) : 5;
+        const double pairs = static_cast<double>(log.pairs.size()), triples = static_cast<double>(log.triples.size());
 
         std::string name = argv[1];
         name = name.substr(name.find_last_of('/') + 1);
@@ -498,9 +510,9 @@ int main(int argc, char** argv) {
             .put("documents", static_cast<double>(c.universe))
             .put("postings", static_cast<double>(c.postings))
             .put("lower_bound_bits_per_posting", lowerBoundBits(c) / c.postings)
-            .put("pairs", static_cast<double>(pairs))
-            .put("triples", static_cast<double>(triples))
-            .put("seed", static_cast<double>(seed))
+            .put("pairs", pairs)
+            .put("triples", triples)
+            .put("query_log", description)
             .put("pair_answers", static_cast<double>(ctx.pairsReference.count) / pairs)
             .put("triple_answers", static_cast<double>(ctx.triplesReference.count) / triples);
 

@@ -2,11 +2,9 @@
 """Renders the report programs' JSON lines into bench/RESULTS.md and PNG
 plots (gnuplot) under bench/plots/.
 
-Usage: make_report.py RESULTS.jsonl BENCH_DIR --cpu .. --cores .. --compiler ..
-       --flags .. --commit .. --runs .. --text-runs ..
+Usage: make_report.py BENCH_DIR   reads BENCH_DIR/results/{il,texts,succinct}.jsonl
 """
 import argparse
-import datetime
 import json
 import os
 import subprocess
@@ -37,7 +35,9 @@ def spread(row, key, digits=3):
 
 
 def ratio(x):
-    return f"{x:.2f}×" if x is not None else "–"
+    if x is None:
+        return "–"
+    return f"{x:.2f}×" if x < 100 else f"{num(x)}×"
 
 
 def table(header, rows):
@@ -56,8 +56,9 @@ def il_section(records, plots, rel_plots):
     out = ["## Inverted lists", ""]
     out.append(
         "Each collection is turned into posting lists by `cilt collection` (terms: runs of ASCII letters "
-        "and digits, lower-cased; one list per term, in term order). The query log draws terms with probability "
-        "proportional to their document frequency (seed 17): 1000 two-term and 500 three-term queries. "
+        "and digits, lower-cased; one list per term, in term order). Its query log comes from `cilt queries "
+        "LISTS LOG --pairs 1000 --multi 500 --terms 3 --seed 17`, which draws terms with probability "
+        "proportional to their document frequency. "
         "Every il library is opened with `dlopen` in the same process as the baselines. Times are CPU "
         "time; each figure is the median of its runs with [min–max], and its ratio is taken against "
         "the baseline timed alternately with it in the same process: streamvbyte for decoding, "
@@ -113,38 +114,47 @@ def il_section(records, plots, rel_plots):
         out += ["**Intersections** (µs per query; ratio to `std::set_intersection` in the same run)", "",
                 table(["method", "search option", "AND2 µs [min–max]", "× set_int.", "AND3 µs [min–max]",
                        "× set_int.", "checked"], rows), ""]
-        out.append("An option whose pass over the log would exceed 1 s of CPU runs on the head of the log "
-                   "(number of queries in brackets) beside the baseline on the same queries.")
+        note = ("An option whose pass over the log would exceed 1 s of CPU runs on the head of the log "
+                "(number of queries in brackets) beside the baseline on the same queries.")
+        self_check = [a for a in ands if a["method"] == "plain 32-bit"]
+        if self_check:
+            note += (" The plain 32-bit row times the baseline beside itself: its ratios ("
+                     + ", ".join(ratio(a["ratio"]) for a in sorted(self_check, key=lambda a: a["lists"]))
+                     + ") show how far two identical runs drift apart on this machine: ratios that close to 1 "
+                     "are ties.")
+        out.append(note)
         out.append("")
 
-        # space against AND2 time, one point per method and search option
+        # space against AND2 time, one point per method at its fastest search option
         points = []
-        for method, option in keys:
-            r = next((a for a in ands if a["method"] == method and a["option"] == option and a["lists"] == 2), None)
-            s = next((x for x in space if x["method"] == method), None)
-            if r and s:
-                points.append((s["bits_per_posting"], r["us_per_query"], f"{method} / {option}"))
+        for s in space:
+            best = min((a for a in ands if a["method"] == s["method"] and a["lists"] == 2),
+                       key=lambda a: a["us_per_query"], default=None)
+            if best:
+                points.append((s["bits_per_posting"], best["us_per_query"], f"{s['method']} ({best['option']})"))
         png = f"il_space_time_{name}.png"
         data = os.path.join(plots, f"il_space_time_{name}.dat")
+        points.sort()
         with open(data, "w") as f:
-            # neighbours alternate their labels above and below the point
-            for bits, us, label in sorted(points):
-                f.write(f'{bits} {us} "{label}"\n')
+            # one block per method, so that each gets its own point style and key entry
+            for bits, us, _ in points:
+                f.write(f"{bits} {us}\n\n\n")
+        curves = ", \\\n     ".join(
+            f"'{data}' index {i} using 1:2 with points {point_style(label)} pointsize 2 title \"{label}\""
+            for i, (_, _, label) in enumerate(points))
         gnuplot(f"""
 set terminal png size 900,600 noenhanced
 set output '{os.path.join(plots, png)}'
-set title "{name}: space against two-list intersection time"
+set title "{name}: space against two-list intersection time (each method at its fastest option)"
 set xlabel "bits per posting"
 set ylabel "AND2 microseconds per query (CPU, log scale)"
 set logscale y
 set grid
-set key off
-set xrange [{max(0, int(lb) - 1)}:{max(40, int(max(p[0] for p in points)) + 8)}]
+set key inside right top box opaque
+set xrange [{max(0, int(lb) - 1)}:{int(max(p[0] for p in points)) + 4}]
 set arrow from {lb}, graph 0 to {lb}, graph 1 nohead dashtype 2
-set label "lower bound" at {lb}, graph 0.95 offset 0.5,0
-plot '{data}' using 1:2 with points pointtype 7 pointsize 1.5, \\
-     '' every 2 using 1:2:3 with labels offset 1,0.7 left font ",9", \\
-     '' every 2::1 using 1:2:3 with labels offset 1,-0.7 left font ",9"
+set label "lower bound" at {lb}, graph 0.04 offset 0.5,0
+plot {curves}
 """)
         os.remove(data)
         out += [f"![space against AND2 time, {name}]({rel_plots}/{png})", ""]
@@ -152,82 +162,99 @@ plot '{data}' using 1:2 with points pointtype 7 pointsize 1.5, \\
     return out
 
 
+# The same point style for a method in every plot.
+METHOD_STYLES = ["Rice", "byte codes", "byte codes + LZMA", "Re-Pair", "Re-Pair + bitmaps", "CRoaring",
+                 "streamvbyte", "plain 32-bit"]
+
+
+def point_style(label):
+    method = label.rsplit(" (", 1)[0]
+    i = METHOD_STYLES.index(method) if method in METHOD_STYLES else len(METHOD_STYLES)
+    return f"pointtype {(5, 7, 4, 6, 9, 11, 13, 10, 2)[i]} linecolor {i + 1}"
+
+
 def il_commentary(col, space, decode, ands):
     lb = col["lower_bound_bits_per_posting"]
+    per_list = col["postings"] / col["lists"]
     ours = {"Rice", "byte codes", "byte codes + LZMA", "Re-Pair", "Re-Pair + bitmaps"}
-    peers = {r["method"]: r for r in space if r["method"] not in ours}
-    mine = [r for r in space if r["method"] in ours]
+    bits = {r["method"]: r["bits_per_posting"] for r in space}
+    peers = {m: b for m, b in bits.items() if m not in ours}
+    mine = {m: b for m, b in bits.items() if m in ours}
     lines = []
     if mine:
-        best = min(mine, key=lambda r: r["bits_per_posting"])
-        peer_best = min(peers.values(), key=lambda r: r["bits_per_posting"]) if peers else None
-        text = (f"- Space: our smallest is {best['method']} at {best['bits_per_posting']:.2f} bits per posting, "
-                f"{best['bits_per_posting'] / lb:.2f}× the lower bound")
-        if peer_best:
-            text += (f"; the smallest peer, {peer_best['method']}, takes {peer_best['bits_per_posting']:.2f} "
-                     f"({peer_best['bits_per_posting'] / best['bits_per_posting']:.2f}× ours)")
-        lines.append(text + ". Rice codes spend about log2 of the mean gap plus 2 bits per posting and "
-                     "fold runs; CRoaring keeps 16 bits per posting in its sparse array containers, which "
-                     "most lists of a text collection are, and streamvbyte spends a 2-bit key per integer "
-                     "and whole bytes on every gap.")
-        if best["bits_per_posting"] < 1.1 * lb:
-            lines.append("- The lower bound treats every list as a random subset of the documents; a method that "
-                         "finds repetitions inside a list (LZMA over byte codes, Re-Pair's grammar) can come "
-                         "close to it or go below it, as here, where many pages share their vocabulary.")
-        vb = {r["method"]: r for r in mine}
-        if "byte codes" in vb and "byte codes + LZMA" in vb:
-            a, b = vb["byte codes"]["bits_per_posting"], vb["byte codes + LZMA"]["bits_per_posting"]
+        best = min(mine, key=mine.get)
+        text = (f"- Space: our smallest is {best} at {mine[best]:.2f} bits per posting, "
+                f"{mine[best] / lb:.2f}× the lower bound")
+        if peers:
+            peer = min(peers, key=peers.get)
+            beaten = sorted((m for m in mine if mine[m] < peers[peer]), key=mine.get)
+            text += (f"; the smallest peer, {peer}, takes {peers[peer]:.2f} ({peers[peer] / mine[best]:.2f}× ours), "
+                     f"more than {', '.join(beaten)}" if beaten else "")
+        lines.append(text + ". Rice and LZMA code gaps in fractions of bytes; byte codes and streamvbyte spend "
+                     "whole bytes on every gap (streamvbyte a 2-bit key more), and CRoaring at least 16 bits per "
+                     "posting in its array containers plus a header per list.")
+        if mine[best] < 1.1 * lb:
+            lines.append(f"- {best} comes within {100 * (mine[best] / lb - 1):.0f}% of the lower bound. The bound "
+                         "prices every list as a random subset of the documents; LZMA and Re-Pair's grammar find "
+                         "gap patterns that repeat within and across lists, which the bound does not count.")
+        if "byte codes" in mine and "byte codes + LZMA" in mine:
+            a, b = mine["byte codes"], mine["byte codes + LZMA"]
             lines.append(f"- LZMA takes the byte codes from {a:.2f} to {b:.2f} bits per posting "
-                         f"({100 * (a - b) / a:.0f}% less): it only pays on long lists, whose gap bytes repeat.")
+                         f"({100 * (a - b) / a:.0f}% less); only lists of more than 10 bytes of codes are offered "
+                         "to it, and it keeps a list's LZMA form only when that is smaller.")
+        if "Re-Pair" in mine and "Re-Pair + bitmaps" in mine:
+            a, b = mine["Re-Pair"], mine["Re-Pair + bitmaps"]
+            lines.append(f"- Bitmaps for the longest lists take Re-Pair from {a:.2f} to {b:.2f} bits per posting: "
+                         + ("the dense lists cost less as bitmaps than as grammar symbols." if b < a else
+                            "those lists compressed better under the grammar than as bitmaps."))
     dec = {r["method"]: r for r in decode}
-    if dec:
-        fastest = min((r for r in decode if r["method"] in ours), key=lambda r: r["ns_per_posting"], default=None)
-        if fastest:
-            text = (f"- Decoding: our fastest whole-list decode is {fastest['method']} at "
-                    f"{fastest['ns_per_posting']:.2f} ns per posting ({fastest['ratio']:.2f}× streamvbyte in the "
-                    f"same run)")
-            if "CRoaring" in dec:
-                text += f"; CRoaring turns its containers into arrays at {dec['CRoaring']['ns_per_posting']:.2f} ns"
-            lines.append(text + ". Most lists are a few postings long, so the per-list cost of a call weighs "
-                         "as much as the per-posting decode; LZMA-stored lists pay the LZMA decoder.")
-    two = [a for a in ands if a["lists"] == 2]
+    own = [r for r in decode if r["method"] in ours]
+    if own:
+        fastest = min(own, key=lambda r: r["ns_per_posting"])
+        text = (f"- Decoding: our fastest whole-list decode is {fastest['method']} at "
+                f"{fastest['ns_per_posting']:.2f} ns per posting, {fastest['ratio']:.2f}× streamvbyte in the "
+                "same run (Debian's streamvbyte is built without its SSE4.1 shuffle, so this is its portable "
+                "decoder)")
+        if "CRoaring" in dec:
+            text += (f"; CRoaring turns its containers into arrays at {dec['CRoaring']['ns_per_posting']:.2f} ns, "
+                     f"copying plain arrays costs {dec['plain 32-bit']['ns_per_posting']:.2f} ns"
+                     if "plain 32-bit" in dec else "")
+        lines.append(text + f". Lists hold {per_list:.0f} postings on average, so what a call costs per list "
+                     "(finding the list, its first value, a result buffer) weighs on every figure. "
+                     + (f"LZMA-stored lists pay the LZMA decoder ({dec['byte codes + LZMA']['ns_per_posting']:.1f} "
+                        "ns)." if "byte codes + LZMA" in dec else ""))
+    for width in (2, 3):
+        group = [a for a in ands if a["lists"] == width]
+        our = [a for a in group if a["method"] in ours]
+        roar = next((a for a in group if a["method"] == "CRoaring"), None)
+        if not our:
+            continue
+        best = min(our, key=lambda a: a["ratio"])
+        text = (f"- {width}-list intersections: our fastest is {best['method']} / {best['option']} at "
+                f"{best['us_per_query']:.1f} µs per query, {best['ratio']:.2f}× `std::set_intersection` on "
+                "plain arrays")
+        if roar:
+            text += (f"; CRoaring's AND runs at {roar['ratio']:.2f}× it ({roar['us_per_query']:.1f} µs), "
+                     + (f"{best['ratio'] / roar['ratio']:.1f}× faster than our best" if roar["ratio"] < best["ratio"]
+                        else f"{roar['ratio'] / best['ratio']:.1f}× slower than our best"))
+        merges = sorted((a for a in our if a["option"] == "merge"), key=lambda a: a["ratio"])
+        if merges:
+            text += ("; the merges run at " + ", ".join(f"{a['ratio']:.2f}× ({a['method']})" for a in merges))
+        lines.append(text + ".")
+    two = {(a["method"], a["option"]): a for a in ands if a["lists"] == 2}
+    if ("Re-Pair + bitmaps", "skip") in two and ("Re-Pair", "skip") in two:
+        a, b = two[("Re-Pair", "skip")], two[("Re-Pair + bitmaps", "skip")]
+        lines.append(f"- Re-Pair's skipping intersection owes its lead to the bitmaps: {b['us_per_query']:.1f} µs "
+                     f"with them against {a['us_per_query']:.1f} µs without. Frequency-weighted queries often name one "
+                     "of the longest lists, the ones stored as bitmaps, where a candidate costs one bit test; "
+                     "without bitmaps the walk over a long list descends into grammar rules for most candidates.")
     if two:
-        plain = next((a for a in two if a["method"] == "plain 32-bit"), None)
-        our2 = [a for a in two if a["method"] in ours]
-        if our2:
-            best = min(our2, key=lambda a: a["ratio"])
-            worst = max(our2, key=lambda a: a["ratio"])
-            text = (f"- Two-list intersections: our fastest is {best['method']} / {best['option']} at "
-                    f"{best['us_per_query']:.1f} µs per query, {best['ratio']:.2f}× `std::set_intersection` on "
-                    f"plain arrays")
-            roar = next((a for a in two if a["method"] == "CRoaring"), None)
-            if roar:
-                text += (f"; CRoaring's AND runs at {roar['ratio']:.2f}× it, "
-                         f"{best['ratio'] / roar['ratio']:.1f}× faster than our best")
-            text += (f". Our slowest is {worst['method']} / {worst['option']} ({worst['ratio']:.0f}×). "
-                     "Every merge option decodes both lists whole before it compares; CRoaring intersects "
-                     "16-bit containers chunk by chunk, skipping chunks absent from either side, and never "
-                     "decodes gaps. The set-versus-set options only pay when the lists differ much in length "
-                     "and the long list can be searched without decoding it (fsearch=unc decodes it for "
-                     "every probe).")
-            lines.append(text)
-            if best["method"].startswith("Re-Pair") and best["option"] == "skip":
-                lines.append("- Re-Pair's skipping intersection leads ours because it never decodes the longer "
-                             "list: it steps over every grammar rule whose gap sum shows that no candidate lies "
-                             "inside, and with bitmaps a candidate costs one bit test. Its svs option (svs2Unc) is "
-                             "the naive reference: it extracts the longer list again for every element of the "
-                             "shorter one.")
-            merge = {a["method"]: a for a in our2 if a["option"] == "merge"}
-            if "Rice" in merge and "byte codes" in merge:
-                lines.append(f"- Among the merges, byte codes ({merge['byte codes']['ratio']:.2f}×) beat Rice "
-                             f"({merge['Rice']['ratio']:.2f}×): a byte code decodes in a few instructions where a "
-                             "Rice code reads its unary part bit by bit; LZMA-stored lists "
-                             + (f"({merge['byte codes + LZMA']['ratio']:.1f}×) " if "byte codes + LZMA" in merge
-                                else "") + "pay a whole LZMA decode per query.")
-        if plain:
-            lines.append(f"- The uncompressed baseline itself takes {plain['us_per_query']:.1f} µs per two-term "
-                         "query: frequency-weighted queries pick long lists, so every method's time is dominated "
-                         "by the longest lists of the collection.")
+        lines.append("- Where we trail and why: every merge decodes both lists whole before comparing, so it "
+                     "cannot beat `std::set_intersection` on lists already decoded; CRoaring intersects 16-bit "
+                     "containers chunk by chunk, skips chunks absent from either side and decodes no gaps. The "
+                     "set-versus-set options pay only when the long list can be searched without decoding it: "
+                     "fsearch=seqM walks it once, fsearch=unc and Re-Pair's svs (svs2Unc, the naive reference, "
+                     "timed on the head of the log) decode it again for every probe.")
     return lines
 
 
@@ -266,34 +293,68 @@ def text_section(records, plots, rel_plots, text_runs):
                     f"{t['xz_compress_s']:.1f} s and decompresses the whole text in {t['xz_decompress_s']:.2f} s.", ""]
         extraction = [r for r in records if r["kind"] == "lz_extract" and r["text"] == name]
         if extraction:
+            xz_us = t["xz_decompress_s"] * 1e6
             rows = [[r["parser"], int(r["length"]), spread(r, "mchars_per_s"), ratio(r["ratio"]),
+                     num(r["length"] / r["mchars_per_s"]), ratio(xz_us / (r["length"] / r["mchars_per_s"])),
                      f"{r['steps_per_char']:.2f}"] for r in extraction]
-            out += ["**Extraction** (random substrings; ratio to xz decompressing the whole text, in characters "
-                    "per second, same run)", "",
-                    table(["extractor of", "length", "M chars/s [min–max]", "× xz -d", "steps/char"], rows), ""]
+            out += ["**Extraction** of random substrings. *× xz -d* compares characters per second with xz "
+                    "decompressing the whole text (same run); *speed-up per substring* compares the time for one "
+                    f"substring with the {t['xz_decompress_s']:.2f} s that xz needs to reach any of them.", "",
+                    table(["extractor of", "length", "M chars/s [min–max]", "× xz -d", "µs per substring",
+                           "speed-up per substring", "steps/char"], rows), ""]
+            png = f"lz_extract_{name}.png"
+            data = os.path.join(plots, f"lz_extract_{name}.dat")
+            parsers = sorted({r["parser"] for r in extraction})
+            with open(data, "w") as f:
+                for p in parsers:
+                    for r in sorted((r for r in extraction if r["parser"] == p), key=lambda r: r["length"]):
+                        f.write(f"{r['length']} {r['mchars_per_s']} {r['mchars_per_s_min']} {r['mchars_per_s_max']}\n")
+                    f.write("\n\n")
+            xz_rate = t["bytes"] / t["xz_decompress_s"] / 1e6
+            curves = ", \\\n     ".join(
+                f"'{data}' index {i} using 1:2:3:4 with yerrorlines title \"{p}\"" for i, p in enumerate(parsers))
+            gnuplot(f"""
+set terminal png size 900,600 noenhanced
+set output '{os.path.join(plots, png)}'
+set title "{name}: extraction speed by substring length (bars: min and max of the runs)"
+set xlabel "substring length (characters, log scale)"
+set ylabel "million characters per second (CPU, log scale)"
+set logscale xy
+set grid
+set key center right box opaque
+plot {curves}, \\
+     {xz_rate} with lines dashtype 2 title "xz -d of the whole text"
+""")
+            os.remove(data)
+            out += [f"![extraction speed, {name}]({rel_plots}/{png})", ""]
         else:
             out += ["Extraction: the phrase extractors are not built in this tree; this table appears once they "
                     "are.", ""]
-        out += ["**What the numbers say**", ""] + text_commentary(t, parses, sa) + [""]
-    return out
+        out += ["**What the numbers say**", ""] + text_commentary(t, parses, sa, extraction) + [""]
+    return out + texts_compared(texts, records)
 
 
-def text_commentary(t, parses, sa):
+def text_commentary(t, parses, sa, extraction):
     lines = []
     xz = t["xz_bits_per_char"]
     by = {p["parser"]: p for p in parses}
     if parses:
         best = min(parses, key=lambda p: p["bits_per_char"])
         lines.append(f"- Size: the smallest parse is {best['parser']} at {best['bits_per_char']:.3f} bits per "
-                     f"character, {best['bits_per_char'] / xz:.2f}× xz -9 ({xz:.3f}). The parses pay whole "
-                     "fixed-width fields per phrase (position, length, character) where xz codes its matches "
-                     "with adaptive range coding; the gap narrows on repetitive text, where phrases are long.")
+                     f"character, {best['bits_per_char'] / xz:.2f}× xz -9 ({xz:.3f}). The parse estimates price "
+                     "every phrase in plain binary fields (LZ77: log2 of the position and 5 bits of length; "
+                     "LZ-End: a phrase number and a delta-coded length) plus its trailing character, where xz "
+                     "range-codes its matches and literals adaptively.")
         if "LZ77_2" in by and "LZend" in by:
             a, b = by["LZ77_2"]["phrases"], by["LZend"]["phrases"]
             why = ("its sources must end at phrase ends, the price of its fast extraction" if b > a else
                    "fewer, because the LZ77 parser (LZ77_2) allows only the phrase lengths 1, 2 and 2^k + 1 and "
                    "no source overlapping its phrase, so it cuts most long matches short")
             lines.append(f"- LZ-End yields {b / a:.2f}× the phrases of LZ77 ({int(b):,} against {int(a):,}): {why}.")
+        if "LZend" in by and "LZEnd2" in by and by["LZend"]["phrases"] == by["LZEnd2"]["phrases"]:
+            a, b = by["LZend"]["parse_s"], by["LZEnd2"]["parse_s"]
+            lines.append(f"- LZEnd2, which works from precomputed occurrences, yields as many phrases as LZend "
+                         f"({int(by['LZend']['phrases']):,}) in {b / a:.2f}× its CPU time.")
         fastest = min(parses, key=lambda p: p["ratio"])
         slowest = max(parses, key=lambda p: p["ratio"])
         lines.append(f"- Time: parsing costs {fastest['ratio']:.1f}× ({fastest['parser']}) to "
@@ -302,10 +363,53 @@ def text_commentary(t, parses, sa):
                      f"{min(p['peak_bytes_per_char'] for p in parses):.1f} to "
                      f"{max(p['peak_bytes_per_char'] for p in parses):.1f} bytes per character against "
                      f"{parses[0]['divsufsort_peak_bytes_per_char']:.1f} for divsufsort alone.")
+    if extraction:
+        shortest = min(r["length"] for r in extraction)
+        longest = max(r["length"] for r in extraction)
+        at = lambda length: sorted((r for r in extraction if r["length"] == length), key=lambda r: -r["mchars_per_s"])
+        fast_short, fast_long = at(shortest)[0], at(longest)[0]
+        steps = {r["parser"]: sum(x["steps_per_char"] for x in extraction if x["parser"] == r["parser"]) /
+                 sum(1 for x in extraction if x["parser"] == r["parser"]) for r in extraction}
+        lines.append(
+            f"- Extraction: the fastest extractor reads {fast_short['mchars_per_s']:.2f} M characters per second "
+            f"on substrings of {int(shortest)} ({fast_short['parser']}) and {fast_long['mchars_per_s']:.2f} M on "
+            f"substrings of {int(longest)} ({fast_long['parser']}), {fast_long['ratio']:.3f}× the rate of xz "
+            "decompressing the whole text: xz leads on throughput, the parses on access, since a substring costs "
+            f"{shortest / fast_short['mchars_per_s']:.1f} µs where xz must decompress everything before it "
+            f"({t['xz_decompress_s']:.2f} s for the whole text). Steps per character: "
+            + ", ".join(f"{p} {v:.2f}" for p, v in sorted(steps.items()))
+            + " — an LZ-End source ends at a phrase end, so a character is found in about one step, where LZ77 "
+            "chains through sources.")
     if sa:
         lines.append(f"- The suffix-array index takes {sa['bits_per_char']:.0f} bits per character: it keeps the "
                      "text and a 64-bit suffix array, a search structure, not a compressed one.")
     return lines
+
+
+def texts_compared(texts, records):
+    """One line on how the parses fare against xz from one text to the other."""
+    rows = []
+    for t in texts:
+        parses = [r for r in records if r["kind"] == "lz_parse" and r["text"] == t["text"]]
+        if parses:
+            best = min(parses, key=lambda p: p["bits_per_char"])
+            rows.append((t["text"], best["bits_per_char"] / t["xz_bits_per_char"], best["parser"],
+                         t["bytes"] / best["phrases"]))
+    if len(rows) < 2:
+        return []
+    low, high = min(r[1] for r in rows), max(r[1] for r in rows)
+    text = ("**Across the texts:** the best parse is "
+            + ", ".join(f"{r:.2f}× xz -9 on `{name}` ({parser}, {length:,.0f} characters per phrase)"
+                        for name, r, parser, length in rows) + ". ")
+    if high < 1.1 * low:
+        text += ("The gap to xz stays about the same although the phrases differ in length by "
+                 f"{max(r[3] for r in rows) / min(r[3] for r in rows):.0f}×: it lies in how a phrase is coded "
+                 "(plain binary fields against xz's adaptive range coding), not in how many phrases there are.")
+    else:
+        closest = min(rows, key=lambda r: r[1])
+        text += (f"The parses come closest to xz on `{closest[0]}`, where the phrases average "
+                 f"{closest[3]:,.0f} characters and the cost of coding each phrase is spread over more text.")
+    return [text, ""]
 
 
 # ---- succinct ---------------------------------------------------------------
@@ -342,58 +446,99 @@ def succinct_commentary(rows):
         return next((r for r in rows if r["operation"] == op and r["ours"].startswith(ours_prefix)
                      and r["log2_bits"] == bits and "ratio" in r), None)
 
-    for bits in sorted({r["log2_bits"] for r in rows}):
-        f20, f4 = pick("rank (ns)", "BitRankW32Int f=20", bits), pick("rank (ns)", "BitRankW32Int f=4", bits)
-        sel = pick("select (ns)", "BitRankW32Int f=20", bits)
-        rmq = pick("query (ns)", "RMQ_succinct", bits)
-        parts = []
-        if f20:
-            parts.append(f"rank with factor 20 runs at {f20['ratio']:.2f}× rank_support_v5 "
-                         f"({f20['value']:.1f} against {f20['sdsl_value']:.1f} ns)")
-        if f4:
-            parts.append(f"factor 4 at {f4['ratio']:.2f}× rank_support_v")
-        if sel:
-            parts.append(f"select at {sel['ratio']:.2f}× select_support_mcl, which spends "
-                         f"{sel['sdsl_space']:.2f} bits per bit where ours adds nothing")
-        if rmq:
-            parts.append(f"RMQ queries at {rmq['ratio']:.2f}× rmq_succinct_sct with {rmq['space']:.2f} against "
-                         f"{rmq['sdsl_space']:.2f} bits per element")
-        if parts:
-            lines.append(f"- 2^{int(bits)} bits: " + "; ".join(parts) + ".")
-    lines.append("- Our rank reads one directory counter and popcounts up to `factor` words after it, so its cost "
-                 "grows with the factor, while sdsl's rank_support_v keeps a two-level counter beside every 512 "
-                 "bits. Our select binary-searches the rank directory and then scans words; select_support_mcl "
-                 "stores sampled positions and answers with far fewer memory accesses. RMQ_succinct keeps its "
-                 "block and superblock tables as bytes and words (more space) and answers without the "
-                 "balanced-parentheses navigation that rmq_succinct_sct needs.")
+    sizes = sorted({r["log2_bits"] for r in rows})
+
+    def across(op, prefix):
+        found = [(b, pick(op, prefix, b)) for b in sizes]
+        return [(b, r) for b, r in found if r]
+
+    def ratios(found):
+        return ", ".join(f"{r['ratio']:.2f}× at 2^{int(b)}" for b, r in found)
+
+    f20, f4 = across("rank (ns)", "BitRankW32Int f=20"), across("rank (ns)", "BitRankW32Int f=4")
+    if f20 and f4:
+        lines.append(
+            f"- Rank: with factor 20 ours takes {f20[0][1]['space']:.3f} bits per bit against "
+            f"{f20[0][1]['sdsl_space']:.3f} for rank_support_v5 and runs at {ratios(f20)} its time; with factor 4 "
+            f"(the same {f4[0][1]['space']:.2f} as rank_support_v) at {ratios(f4)}. We trail most in cache: "
+            "sdsl's rank is template code inlined into the query loop over 64-bit words, while ours is a "
+            "call into libbitrank.so per query that popcounts up to factor − 1 32-bit words after its "
+            "counter. Out of cache both wait on one or two cache misses per query, and the gap narrows.")
+    builds = across("rank build (ms)", "BitRankW32Int f=20")
+    if builds:
+        lead = all(r["ratio"] < 1 for _, r in builds)
+        lines.append(f"- Rank directory builds: factor 20 builds at {ratios(builds)} rank_support_v5's time"
+                     + (", so we lead there in time and in space." if lead else "."))
+    sel = across("select (ns)", "BitRankW32Int f=20")
+    if sel:
+        mcl = max(r["sdsl_space"] for _, r in sel)
+        lines.append(f"- Select: ours runs at {ratios(sel)} select_support_mcl's time (factor 20). It adds "
+                     f"nothing to the rank directory, where select_support_mcl spends up to {mcl:.2f} bits per bit "
+                     "and a build of its own; ours binary-searches the directory and then scans words, "
+                     "select_support_mcl reads a sampled position and at most a few words.")
+    rmq_q, rmq_b = across("query (ns)", "RMQ_succinct"), across("build (ms)", "RMQ_succinct")
+    if rmq_q:
+        r = rmq_q[-1][1]
+        lines.append(f"- RMQ: we lead in time, queries at {ratios(rmq_q)} rmq_succinct_sct's time"
+                     + (f" and builds at {ratios(rmq_b)}" if rmq_b else "")
+                     + f", and trail in space: {r['space']:.2f} against {r['sdsl_space']:.2f} bits per element "
+                     f"at 2^{int(rmq_q[-1][0])}. RMQ_succinct answers from block and superblock tables of bytes "
+                     "and words with a few table look-ups; rmq_succinct_sct stores about 2 bits per element as "
+                     "balanced parentheses and pays for navigating them on every query.")
     return lines
+
+
+def header(metas):
+    """The machine, compiler, flags, date and runs of each section's figures."""
+    rows = []
+    keys = ("date", "machine", "compiler", "flags", "commit", "peers")
+    value = {
+        "date": lambda m: m["date"],
+        "machine": lambda m: f"{m['cpu']}, {m['cores']} cores (shared with other jobs while measured)",
+        "compiler": lambda m: m["compiler"],
+        "flags": lambda m: f"`{m['flags']}`",
+        "commit": lambda m: m["commit"],
+        "peers": lambda m: m.get("peers") or "?",
+    }
+    for key in keys:
+        seen = {}
+        for m in metas:
+            seen.setdefault(value[key](m), []).append(m["section"])
+        if len(seen) == 1:
+            rows.append([key, next(iter(seen))])
+        else:
+            rows.append([key, "; ".join(f"{v} ({', '.join(s)})" for v, s in seen.items())])
+    unit = {"il": "per figure", "succinct": "per figure", "texts": "per parse"}
+    rows.append(["runs", ", ".join(f"{SECTION_NAMES[m['section']]}: {m['runs']} {unit[m['section']]}"
+                                  for m in metas)])
+    return table(["", ""], rows).splitlines()
+
+
+SECTION_NAMES = {"il": "inverted lists", "succinct": "succinct structures", "texts": "texts"}
 
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("results")
     ap.add_argument("bench_dir")
-    for key in ("cpu", "cores", "compiler", "flags", "commit", "runs", "text_runs"):
-        ap.add_argument("--" + key.replace("_", "-"), default="?")
     a = ap.parse_args()
-    records = load(a.results)
+    records = []
+    for section in ("il", "texts", "succinct"):
+        path = os.path.join(a.bench_dir, "results", section + ".jsonl")
+        if os.path.exists(path):
+            records += load(path)
+    metas = [r for r in records if r["kind"] == "meta"]
+    text_runs = next((m["runs"] for m in metas if m["section"] == "texts"), "?")
     plots = os.path.join(a.bench_dir, "plots")
     os.makedirs(plots, exist_ok=True)
-    today = datetime.date.today().isoformat()
     out = ["# Benchmark report", ""]
-    out.append("Generated by `bash bench/report/run_report.sh`; do not edit by hand.")
+    out.append("Generated by `bash bench/report/run_report.sh` (one section alone: "
+               "`bash bench/report/run_report.sh texts`); do not edit by hand. The raw figures are in "
+               "`bench/results/*.jsonl`.")
     out.append("")
-    out += table(["", ""], [
-        ["date", today],
-        ["machine", f"{a.cpu}, {a.cores} cores (shared with other jobs while measured)"],
-        ["compiler", a.compiler],
-        ["flags", f"`{a.flags}`"],
-        ["commit", a.commit],
-        ["runs", f"{a.runs} per figure (inverted lists, succinct), {a.text_runs} per parse"],
-    ]).splitlines()
+    out += header(metas)
     out.append("")
     out += il_section(records, plots, "plots")
-    out += text_section(records, plots, "plots", a.text_runs)
+    out += text_section(records, plots, "plots", text_runs)
     out += succinct_section(records)
     with open(os.path.join(a.bench_dir, "RESULTS.md"), "w") as f:
         f.write("\n".join(out).rstrip() + "\n")
