@@ -253,8 +253,9 @@ def il_commentary(col, space, decode, ands):
                      "cannot beat `std::set_intersection` on lists already decoded; CRoaring intersects 16-bit "
                      "containers chunk by chunk, skips chunks absent from either side and decodes no gaps. The "
                      "set-versus-set options pay only when the long list can be searched without decoding it: "
-                     "fsearch=seqM walks it once, fsearch=unc and Re-Pair's svs (svs2Unc, the naive reference, "
-                     "timed on the head of the log) decode it again for every probe.")
+                     "fsearch=seqM walks it once, fsearch=unc decodes it whole once per intersection, and Re-Pair's "
+                     "svs (svs2Unc, the naive reference, timed on the head of the log) expands it again for every "
+                     "probe.")
     return lines
 
 
