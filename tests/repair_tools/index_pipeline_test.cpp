@@ -3,6 +3,7 @@
 // lists; the six files are decoded by the independent decoder of the tests.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <random>
@@ -213,6 +214,25 @@ void convertGood(const std::string& base, const std::string& source) {
     runProgram("repair_convert", {source, base, "1"});
 }
 
+// Rules over terminal 1 that double their expansion: rule k (symbol 6 + k)
+// expands to 2^(k + 1) gaps.
+std::vector<int32_t> doublingRules(int count) {
+    std::vector<int32_t> rules = {6, 1, 1};
+    for (int k = 1; k < count; ++k) rules.insert(rules.end(), {5 + k, 5 + k});
+    return rules;
+}
+
+// An outside compressor, the script <base>.sh, that leaves a grammar of
+// 2^40 gaps: expanding it whole to check it would take 4 TB.
+void outsideWritesExponentialGrammar(const std::string& base, const std::string& source) {
+    convertGood(base, source);
+    writeValues<int32_t>(base + ".grammar.R", doublingRules(40));
+    writeValues<int32_t>(base + ".grammar.C", {6 + 39});
+    writeBytes(base + ".sh", "#!/bin/sh\ncp " + base + ".grammar.R \"$1.R\" && cp " + base +
+                                 ".grammar.C \"$1.C\"\n");
+    chmod((base + ".sh").c_str(), 0755);
+}
+
 class StepFailure : public testing::TestWithParam<Failure> {};
 
 TEST_P(StepFailure, ReportsAndRemovesTheIndex) {
@@ -291,7 +311,18 @@ INSTANTIATE_TEST_SUITE_P(
                     writeValues<int32_t>(b + ".repair.seq.R", {6, 1, 5});
                     writeValues<int32_t>(b + ".repair.seq.C", {2, 1, 6});
                 },
-                "spans the start of list 1"}),
+                "spans the start of list 1"},
+        Failure{"index_outside_exponential", "repair_build_index",
+                {"@B", "1000000", "10", "0", "./@B.sh"}, outsideWritesExponentialGrammar,
+                "do not expand to @B.repair.seq"},
+        // 2^64 + 4 gaps, which 64-bit sums wrapped to the 4 gaps of the lists.
+        Failure{"dictionary_grammar_past_64_bits", "repair_compress_dictionary", {"@B"},
+                [](const std::string& b, const std::string& s) {
+                    convertGood(b, s);
+                    writeValues<int32_t>(b + ".repair.seq.R", doublingRules(64));
+                    writeValues<int32_t>(b + ".repair.seq.C", {6 + 63, 2, 1, 1, 5});
+                },
+                "expands to 18446744073709551615 gaps"}),
     [](const testing::TestParamInfo<Failure>& info) { return info.param.name; });
 
 TEST(BuildPrograms, HelpAndUsage) {
