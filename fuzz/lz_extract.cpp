@@ -16,9 +16,10 @@
 
 namespace {
 
-// Ranges and texts longer than this are not decoded whole: a parse of a
-// few bytes may rightly describe a text of 4 GB.
-constexpr unsigned int kMaxRange = 1u << 16;
+// Texts longer than kMaxText are not decoded whole, and no range is longer
+// than kMaxRange: a parse of a few bytes may rightly describe a text of 4 GB.
+constexpr unsigned int kMaxText = 1u << 16;
+constexpr unsigned int kMaxRange = 1u << 12;
 
 struct Range {
     unsigned int a, b;
@@ -34,7 +35,7 @@ std::vector<Range> ranges(const std::string& queries, unsigned int n) {
     std::vector<Range> out = {{0, 0}, {n - 1, n + 5}, {n, n + 1}, {n / 2, n / 2 + 100},
                               {5, 2}, {n > 40 ? n - 40 : 0, 0xFFFFFFFFu}};
     for (size_t at = 1; at + 8 <= queries.size() && out.size() < 24; at += 8) {
-        const unsigned int a = n ? word(queries, at) % (n + 2) : word(queries, at);
+        const unsigned int a = static_cast<unsigned int>(word(queries, at) % (uint64_t(n) + 2));
         out.push_back({a, a + word(queries, at + 4) % kMaxRange});
     }
     return out;
@@ -49,7 +50,7 @@ void exercise(const char* base, unsigned int sampling, const std::string& querie
         return;
     }
     const unsigned int n = e->textLength;
-    if (n <= kMaxRange) e->extractAll();
+    if (n <= kMaxText) e->extractAll();
     std::vector<unsigned char> buffer(kMaxRange + 8);
     for (const Range& r : ranges(queries, n)) {
         release(e->extract(r.a, r.b));
