@@ -39,6 +39,52 @@ std::string write_file(const std::string& name, const uint8_t* data, size_t size
     return path;
 }
 
+std::vector<std::string> split_files(const uint8_t* data, size_t size, size_t count) {
+    std::vector<std::string> files(count);
+    size_t at = 0;
+    for (size_t k = 0; k < count; ++k) {
+        size_t length = size - at;
+        if (k + 1 < count) {
+            if (size - at < 4) return files;
+            length = uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
+                     uint32_t(data[at + 3]) << 24;
+            at += 4;
+            if (length > size - at) length = size - at;
+        }
+        files[k].assign(reinterpret_cast<const char*>(data) + at, length);
+        at += length;
+    }
+    return files;
+}
+
+std::string join_files(const std::vector<std::string>& files) {
+    std::string input;
+    for (size_t k = 0; k < files.size(); ++k) {
+        if (k + 1 < files.size())
+            for (int b = 0; b < 4; ++b) input.push_back(static_cast<char>(files[k].size() >> (8 * b)));
+        input += files[k];
+    }
+    return input;
+}
+
+std::string read_file(const std::string& path) {
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+bool put_file(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
+}
+
 void silence() {
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);

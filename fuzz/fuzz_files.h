@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fuzz {
 
@@ -14,6 +15,18 @@ const std::string& scratch();
 
 // Writes `size` bytes to scratch() + name and returns the full path.
 std::string write_file(const std::string& name, const uint8_t* data, size_t size);
+
+// Several files in one input: each file but the last is preceded by its
+// length, 4 bytes little-endian, and the last takes what is left.  A length
+// past the end of the input takes the rest; files after the end are empty.
+std::vector<std::string> split_files(const uint8_t* data, size_t size, size_t count);
+// The input that split_files cuts into `files` (for the seed writers).
+std::string join_files(const std::vector<std::string>& files);
+
+// Reads a whole file; empty when it cannot be read.
+std::string read_file(const std::string& path);
+// Writes `bytes` to `path`; false on any failure.
+bool put_file(const std::string& path, const std::string& bytes);
 
 // Sends stdout and stderr to /dev/null: the libraries trace every build.
 // (The fuzz targets are run with -close_fd_mask=3 instead, which keeps

@@ -29,17 +29,6 @@ void save_to(const std::string& path, Save save) {
     if (f && std::fclose(f) != 0) ++failures;
 }
 
-std::string read_all(const std::string& path) {
-    std::string bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
 void bit_vector_seeds(const std::string& rank, const std::string& map) {
     std::mt19937 rng(1);
     int k = 0;
@@ -85,14 +74,12 @@ void sa_index_seeds(const std::string& folder) {
             continue;
         }
         free_index(index);
-        const std::string sa = read_all(base + ".sa");
+        const std::string sa = fuzz::read_file(base + ".sa");
         std::string input;
         input += static_cast<char>(sa.size() & 0xFF);
         input += static_cast<char>(sa.size() >> 8);
         input += sa + text;
-        FILE* f = std::fopen((folder + "/seed" + std::to_string(k++)).c_str(), "wb");
-        if (!f || std::fwrite(input.data(), 1, input.size(), f) != input.size()) ++failures;
-        if (f) std::fclose(f);
+        if (!fuzz::put_file(folder + "/seed" + std::to_string(k++), input)) ++failures;
     }
 }
 

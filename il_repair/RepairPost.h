@@ -23,13 +23,14 @@
 //
 // The loader checks every file against the others before the object is
 // used; a missing, short or inconsistent file ends the process with a
-// message naming it and exit status 1.  The object is read-only afterwards
+// message naming it and exit status 1 (tryLoad reports it instead).  The object is read-only afterwards
 // except for the scratch members of the extractions and intersections, so
 // one object serves one caller at a time.
 #ifndef IL_REPAIR_REPAIRPOST_H
 #define IL_REPAIR_REPAIRPOST_H
 
 #include <cstdint>
+#include <string>
 
 #include "il_repair/packed_array.h"
 #include "succinct/bitmapw32int.h"
@@ -58,6 +59,9 @@ public:
     // Loads the six files under `base`; ends the process with status 1 when
     // one is missing, short or inconsistent.
     explicit RepairPost(char* base);
+    // The same load, handing a failure to the caller: null, and the message
+    // the constructor would print in *error (when given).
+    static RepairPost* tryLoad(char* base, std::string* error);
     ~RepairPost();
     RepairPost(const RepairPost&) = delete;
     RepairPost& operator=(const RepairPost&) = delete;
@@ -112,6 +116,10 @@ public:
     uint64_t uncompressedSize() const { return sizeUncompressed; }
 
 private:
+    // An object with nothing loaded; loadAll runs the steps.
+    RepairPost();
+    void loadAll(char* base);
+
     // The skipping walk of grammar list F over cand[0 .. k-1]; leaves the
     // matches in cand[0 .. nMatches-1].
     void skipWalk(unsigned int F, unsigned int k);

@@ -7,9 +7,15 @@
 namespace repair_files {
 
 void fail(const std::string& file, const std::string& reason) {
+    throw LoadFailure{"\n RepairPost: cannot load " + file + ": " + reason + "\n", false};
+}
+
+void failOnStdout(const std::string& message) { throw LoadFailure{message, true}; }
+
+void exitWith(const LoadFailure& failure) {
     std::fflush(stdout);
-    std::fprintf(stderr, "\n RepairPost: cannot load %s: %s\n", file.c_str(), reason.c_str());
-    std::fflush(stderr);
+    std::fputs(failure.message.c_str(), failure.onStdout ? stdout : stderr);
+    std::fflush(failure.onStdout ? stdout : stderr);
     std::exit(1);
 }
 
@@ -17,7 +23,11 @@ IndexFile::IndexFile(const std::string& name) : name_(name), stream_(nullptr), s
     stream_ = std::fopen(name.c_str(), "rb");
     if (stream_ == nullptr) fail("the file cannot be opened");
     struct stat info;
-    if (fstat(fileno(stream_), &info) != 0 || !S_ISREG(info.st_mode)) fail("not a regular file");
+    if (fstat(fileno(stream_), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(stream_);  // no destructor runs for a constructor that throws
+        stream_ = nullptr;
+        fail("not a regular file");
+    }
     size_ = static_cast<uint64_t>(info.st_size);
 }
 

@@ -1,6 +1,7 @@
 // Reading the index files with every size checked: a missing, short or
-// inconsistent file ends the process with a message naming it and exit
-// status 1, so no partly loaded index is ever handed out.
+// inconsistent file throws a LoadFailure naming it, which the loader turns
+// into its message and exit status 1 (or hands to a caller of
+// RepairPost::tryLoad), so no partly loaded index is ever handed out.
 #ifndef IL_REPAIR_INDEX_FILE_H
 #define IL_REPAIR_INDEX_FILE_H
 
@@ -10,8 +11,20 @@
 
 namespace repair_files {
 
-// "RepairPost: cannot load <file>: <reason>" on stderr, then exit(1).
+// Why a load stopped: the message and the stream it is printed on.
+struct LoadFailure {
+    std::string message;
+    bool onStdout;
+};
+
+// Throws the LoadFailure "\n RepairPost: cannot load <file>: <reason>\n"
+// (standard error).
 [[noreturn]] void fail(const std::string& file, const std::string& reason);
+// Throws a LoadFailure printed verbatim on standard output (the messages of
+// a missing pointers or bitmap-postings file).
+[[noreturn]] void failOnStdout(const std::string& message);
+// Prints the failure on its stream and ends the process with status 1.
+[[noreturn]] void exitWith(const LoadFailure& failure);
 
 // A file opened for reading whose size is known, so that every field read
 // can be checked against what is left.

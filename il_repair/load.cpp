@@ -26,7 +26,7 @@ std::string named(const char* base, const char* pattern) {
 
 }  // namespace
 
-RepairPost::RepairPost(char* base)
+RepairPost::RepairPost()
     : bitmapListsRank(nullptr), bitmapPostingsRecord{nullptr, 0, 0, 0, 0},
       bitmapPostings(&bitmapPostingsRecord), seqLength(0), origLength(0), shapeRank(nullptr),
       seq(nullptr), maxTerminal(0), crpUnused1(0), crpUnused3(0), unusedSum(0), leaves(nullptr),
@@ -34,7 +34,29 @@ RepairPost::RepairPost(char* base)
       ptrWords(0), ptrBits(0), outBuf(nullptr), nItems(0), prevValue(-1), Rb(nullptr),
       c_symb(nullptr), csymbBits(0), RSS(nullptr), srcPtrs(nullptr), lenPosts(nullptr),
       sizeUncompressed(0), maxLenPosting(0), cand(nullptr), nMatches(0), candLo(0), candHi(0),
-      runningSum(0) {
+      runningSum(0) {}
+
+RepairPost::RepairPost(char* base) : RepairPost() {
+    try {
+        loadAll(base);
+    } catch (const repair_files::LoadFailure& failure) {
+        repair_files::exitWith(failure);
+    }
+}
+
+RepairPost* RepairPost::tryLoad(char* base, std::string* error) {
+    auto* post = new RepairPost();
+    try {
+        post->loadAll(base);
+    } catch (const repair_files::LoadFailure& failure) {
+        delete post;  // frees whatever the steps before the failure made
+        if (error) *error = failure.message;
+        return nullptr;
+    }
+    return post;
+}
+
+void RepairPost::loadAll(char* base) {
     readConstants(base);
     load(base);
     readLenPostings(base);
@@ -43,6 +65,8 @@ RepairPost::RepairPost(char* base)
 }
 
 RepairPost::~RepairPost() {
+    delete[] leaves;
+    delete shapeRank;
     delete[] seq;
     delete[] c_symb;
     delete Rb;
@@ -148,13 +172,10 @@ void RepairPost::load(char* base) {
 
     // List boundaries, mapped from the gap sequence to the symbols.
     const std::string ptrName = named(base, "%s.ptr.ulongs");
-    if (FILE* probe = std::fopen(ptrName.c_str(), "rb")) {
+    if (FILE* probe = std::fopen(ptrName.c_str(), "rb"))
         std::fclose(probe);
-    } else {
-        std::printf("Error abriendo el archivo %s\n", ptrName.c_str());
-        std::fflush(stdout);
-        std::exit(1);
-    }
+    else
+        repair_files::failOnStdout("Error abriendo el archivo " + ptrName + "\n");
     IndexFile ptrFile(ptrName);
     unusedSum = static_cast<int>(ptrFile.u32("the header"));
     nodes = ptrFile.u32("nodes");

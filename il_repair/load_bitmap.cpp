@@ -38,11 +38,7 @@ void RepairPost::load_bitmap(char* base) {
 
     std::fprintf(stderr, "\nLoading  bitmap-type postings: %s\n", name.c_str());
     const int fd = ::open(name.c_str(), O_RDONLY);
-    if (fd < 0) {
-        std::printf("Cannot open file %s\n", name.c_str());
-        std::fflush(stdout);
-        std::exit(1);
-    }
+    if (fd < 0) repair_files::failOnStdout("Cannot open file " + name + "\n");
     std::printf("\n file %s opened sucessfully", name.c_str());
     auto fail = [&](const std::string& reason) {
         ::close(fd);

@@ -92,13 +92,18 @@ void LZparser::closeQuietly() {
     }
 }
 
-void LZparser::writeFailed(const char* suffix) {
+void LZparser::removeParseFiles() {
     closeQuietly();
     char name[2048];
     for (const char* s : {".start", ".len", ".char"}) {
         std::snprintf(name, sizeof name, "%s%s", fileName, s);
         std::remove(name);
     }
+}
+
+void LZparser::writeFailed(const char* suffix) {
+    removeParseFiles();
+    char name[2048];
     std::snprintf(name, sizeof name, "%s%s", fileName, suffix);
     lzFatal("Error: cannot write the parse file %s\n", name);
 }

@@ -41,6 +41,11 @@ public:
     // Longest accepted input name: room is kept for ".start" and the NUL.
     static constexpr unsigned int MAX_NAME = 2041;
 
+protected:
+    // Closes and removes the three parse files: what a parse that cannot
+    // complete leaves behind must not pass for a parse.
+    void removeParseFiles();
+
 private:
     [[noreturn]] void writeFailed(const char* suffix);
     void closeQuietly();

@@ -45,8 +45,13 @@ void Extractor77::charextract(unsigned char* buffer, unsigned int a, unsigned in
         // from sources[r] on: position p there is p - shift in the source.
         const unsigned int shift = e + 1 - sources[r];
         if (e < a) {
-            a -= shift;
-            b -= shift;
+            // A copy that overlaps its own phrase (a self-reference) repeats
+            // its first `shift` characters: step back at once by as many
+            // periods as keep a inside the copy, then by one more, instead
+            // of one period per lookup (a run of a billion characters).
+            const unsigned int periods = a - e - 1 >= shift ? (a - e - 1) / shift : 1;
+            a -= periods * shift;
+            b -= periods * shift;
             continue;
         }
         // The range crosses the start of phrase r: its part after e comes

@@ -17,7 +17,12 @@ LZendBase::LZendBase(const char* fileName, const std::function<void(Stage, const
     unsigned char* reversed = orDie(reverseText(text, n), "reversed text");
     char revName[2048];
     std::snprintf(revName, sizeof revName, "%s.rev", fileName);
-    if (!saveText(reversed, n, revName)) lzFatal("Error: cannot write the reversed text %s\n", revName);
+    if (!saveText(reversed, n, revName)) {
+        // The parse files are open (and empty) already: an empty parse is
+        // that of the empty text, so they go too.
+        removeParseFiles();
+        lzFatal("Error: cannot write the reversed text %s\n", revName);
+    }
     trace(Stage::BeforeSuffixArray, nullptr);
     suffixArray = orDie(getSA(reversed, n, revName, nullptr), "suffix array");
     trace(Stage::AfterSuffixArray, suffixArray);

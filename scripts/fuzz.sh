@@ -16,10 +16,12 @@ build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-10}"
 shift || true
 all=(fuzz_il_rice_load fuzz_il_vbyte_lzma_load fuzz_source_lists fuzz_bitrank fuzz_bitmap
-     fuzz_permutation fuzz_sa_index)
+     fuzz_permutation fuzz_sa_index fuzz_repair_load fuzz_vornex fuzz_lz_extract)
 targets=("${@:-${all[@]}}")
 
-if [[ ! -x "$build/fuzz/fuzz_bitrank" ]]; then
+missing=0
+for t in "${all[@]}"; do [[ -x "$build/fuzz/$t" ]] || missing=1; done
+if (( missing )); then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DCILT_FUZZ=ON -DBUILD_BENCHMARKS=OFF >/dev/null
   cmake --build "$build" -j "$(nproc)"
@@ -37,7 +39,10 @@ mkdir -p "$out/artifacts"
   "$out/fuzz_seeds_il_rice" "$seeds/fuzz_il_rice_load" "$seeds/fuzz_source_lists" &&
   "$out/fuzz_seeds_il_vbyte_lzma" "$seeds/fuzz_il_vbyte_lzma_load" &&
   "$out/fuzz_seeds_structures" "$seeds/fuzz_bitrank" "$seeds/fuzz_bitmap" \
-    "$seeds/fuzz_permutation" "$seeds/fuzz_sa_index")
+    "$seeds/fuzz_permutation" "$seeds/fuzz_sa_index" &&
+  "$out/fuzz_seeds_repair" "$seeds/fuzz_repair_load" &&
+  "$out/fuzz_seeds_vornex" "$seeds/fuzz_vornex" &&
+  "$out/fuzz_seeds_lz" "$seeds/fuzz_lz_extract")
 
 summary=()
 for t in "${targets[@]}"; do

@@ -69,8 +69,7 @@ void runOutsideCompressor(const std::string& program, const IndexFiles& files) {
     const std::vector<int32_t> input = readInts(files.gaps());
     std::vector<int32_t> expanded;
     expanded.reserve(input.size());
-    g.expand(expanded);
-    if (expanded != input)
+    if (!g.expand(expanded, input.size()) || expanded != input)
         throw ToolError(format("%s and %s do not expand to %s", files.gapRules().c_str(),
                                files.gapSequence().c_str(), files.gaps().c_str()));
     std::printf("repair_build_index: %zu integers -> %zu symbols and %llu rules (outside)\n",

@@ -89,7 +89,8 @@ void compressDictionary(const std::vector<std::string>& args) {
     for (int32_t s : g.sequence) {
         if (s < 0) continue;
         offsets.push_back(offset);
-        offset += g.isRule(s) ? lengths[g.ruleOf(s)] : 1;
+        const uint64_t gaps = g.isRule(s) ? lengths[g.ruleOf(s)] : 1;
+        offset = offset > UINT64_MAX - gaps ? UINT64_MAX : offset + gaps;  // no wrap to a match
         largestSymbol = std::max(largestSymbol, forest.symbolOf(s));
     }
     const uint64_t m = offsets.size();

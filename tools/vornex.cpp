@@ -5,6 +5,9 @@
 // X.R: the alphabet size alph, then the rules as (left, right) pairs; a
 // symbol s < alph is a terminal, written unchanged, any other is the rule
 // s - alph.  X.C: the compressed sequence.  All signed 32-bit, host order.
+//
+// Compiled with VORNEX_NO_MAIN (the fuzz target), the file gives vornexRun,
+// the program without its exit, which can run again and again in a process.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +26,7 @@ const std::size_t kOutBuffer = 1 << 16;
 int alph;
 int32_t* R;      // two symbols per rule
 int n;           // number of rules
+FILE* in;        // the input stream being read
 FILE* f;         // the output stream
 const char* ff;  // its name
 int maxdepth = 0;
@@ -30,13 +34,32 @@ int maxdepth = 0;
 int32_t outBuf[kOutBuffer];
 std::size_t outFill = 0;
 
-[[noreturn]] void fail(const char* fmt, const char* name) {
-    std::fprintf(stderr, fmt, name);
+// Right children waiting while a left child is expanded.
+int32_t* pending;
+std::size_t pendingCap = 0;
+
+// Thrown once a failure's message is out; run() ends with status 1.
+struct Failed {};
+
+// Releases what a run holds, removing the output when it is not complete
+// (complete: closed and set to null by run()).
+void release() {
+    if (in != nullptr) std::fclose(in);
     if (f != nullptr) {  // leave no partial output behind
         std::fclose(f);
         unlink(ff);
     }
-    std::exit(1);
+    std::free(R);
+    std::free(pending);
+    in = f = nullptr;
+    R = pending = nullptr;
+    pendingCap = outFill = 0;
+    alph = n = maxdepth = 0;
+}
+
+[[noreturn]] void fail(const char* fmt, const char* name) {
+    std::fprintf(stderr, fmt, name);
+    throw Failed{};
 }
 
 void* myMalloc(std::size_t size) {
@@ -100,14 +123,14 @@ std::vector<int> ruleHeights(const char* rulesName) {
                 if (c >= n) {
                     std::fprintf(stderr, "Error: rule %d of file %s refers to symbol %lld, which "
                                          "is no rule\n", r, rulesName, static_cast<long long>(s));
-                    std::exit(1);
+                    throw Failed{};
                 }
                 if (height[c] != 0) {
                     if (height[c] > h) h = height[c];
                 } else if (open[c]) {
                     std::fprintf(stderr, "Error: rule %d of file %s is defined through itself\n",
                                  static_cast<int>(c), rulesName);
-                    std::exit(1);
+                    throw Failed{};
                 } else {
                     stack.push_back(static_cast<int>(c));
                     open[c] = 1;
@@ -122,10 +145,6 @@ std::vector<int> ruleHeights(const char* rulesName) {
     }
     return height;
 }
-
-// Right children waiting while a left child is expanded.
-int32_t* pending;
-std::size_t pendingCap = 0;
 
 // Writes the expansion of s, left to right; returns the number of integers
 // written.  Left children are followed in the loop and right children wait
@@ -157,9 +176,8 @@ long fileSize(const char* name) {
     return static_cast<long>(info.st_size);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program; failures throw Failed once their message is out.
+int expandFiles(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::printf(kUsage, argv[0]);
         return 0;
@@ -179,7 +197,7 @@ int main(int argc, char** argv) {
 
     // Rules.
     const long rulesSize = fileSize(rulesName);
-    FILE* in = std::fopen(rulesName, "rb");
+    in = std::fopen(rulesName, "rb");
     if (in == nullptr) fail("Error: cannot open file %s for reading\n", rulesName);
     if (std::fread(&alph, sizeof alph, 1, in) != 1) fail("Error: cannot read file %s\n", rulesName);
     const long pairs = (rulesSize - 4) / 8;
@@ -195,6 +213,7 @@ int main(int argc, char** argv) {
     if (std::fread(R, 2 * sizeof(int32_t), static_cast<std::size_t>(n), in) != static_cast<std::size_t>(n))
         fail("Error: cannot read file %s\n", rulesName);
     std::fclose(in);
+    in = nullptr;
     if (int64_t(alph) + n - 1 > INT32_MAX) {
         std::fprintf(stderr, "Error: file %s holds more rules than 32-bit symbols can name\n",
                      rulesName);
@@ -237,6 +256,7 @@ int main(int argc, char** argv) {
         done += long(want);
     }
     std::fclose(in);
+    in = nullptr;
     flushOut();
     FILE* out = f;
     f = nullptr;
@@ -260,7 +280,24 @@ int main(int argc, char** argv) {
     } else {
         std::fprintf(stderr, "   Compression ratio: none (no integers written)\n");
     }
-    std::free(R);
-    std::free(pending);
     return 0;
 }
+
+}  // namespace
+
+// The whole program but the exit: every failure prints its message, removes
+// the partial output and gives status 1; the state is reset for another run.
+int vornexRun(int argc, char** argv) {
+    int status = 1;
+    try {
+        status = expandFiles(argc, argv);
+    } catch (const Failed&) {
+        status = 1;
+    }
+    release();
+    return status;
+}
+
+#ifndef VORNEX_NO_MAIN
+int main(int argc, char** argv) { return vornexRun(argc, argv); }
+#endif

@@ -39,6 +39,8 @@ unsigned char* reverseText(const unsigned char* text, unsigned int n) {
 bool saveText(const unsigned char* bytes, unsigned int n, const char* fileName) {
     FILE* f = std::fopen(fileName, "wb");
     if (!f) return false;
-    bool written = std::fwrite(bytes, 1, n, f) == n;
-    return std::fclose(f) == 0 && written;
+    const bool written = std::fwrite(bytes, 1, n, f) == n;
+    if (std::fclose(f) == 0 && written) return true;
+    std::remove(fileName);  // a cut-short copy must not pass for the text
+    return false;
 }

@@ -13,7 +13,8 @@ unsigned char* readText(const char* fileName, unsigned int* n);
 // reversed without moving its terminator.  Null when n = 0 or out of memory.
 unsigned char* reverseText(const unsigned char* text, unsigned int n);
 
-// Writes the n bytes to the file; false when it cannot be written.
+// Writes the n bytes to the file; false when it cannot be written whole,
+// and then no file is left under the name.
 bool saveText(const unsigned char* bytes, unsigned int n, const char* fileName);
 
 #endif

@@ -118,6 +118,22 @@ TEST(BadParse, Lz77SourceOverlappingItsPhraseDecodes) {
     EXPECT_EQ(extracted<Kind77>(*extractor, 2, 5), "aaab");
 }
 
+TEST(BadParse, Lz77LongSelfReferenceDecodesInFewLookups) {
+    // "ab", then a copy from position 0 that runs for two billion characters:
+    // T[p] for p in the run is T[p mod 2].  Stepping back one period per
+    // lookup took a billion lookups for the last characters (a 36-byte parse
+    // found by fuzzing kept the extractor busy for minutes).
+    const uint32_t run = 2000000000u;
+    writeParse("lz77_long_run.txt", {{0, 1, 'a'}, {0, 1, 'b'}, {0, run + 1, 'c'}, {0, 1, '$'}});
+    auto extractor = openExtractor<Kind77>("lz77_long_run.txt", 4);
+    const unsigned int n = extractor->textLength;
+    ASSERT_EQ(n, run + 4);
+    extractor->steps = 0;
+    EXPECT_EQ(extracted<Kind77>(*extractor, n - 6, n - 1), "abab" + std::string("c$"));
+    EXPECT_EQ(extracted<Kind77>(*extractor, 1000000001u, 1000000003u), "bab");
+    EXPECT_LT(extractor->steps, 100);
+}
+
 template <class K>
 void expectCopyEndRefused(const std::vector<Phrase>& phrases, const std::string& fragment) {
     const std::string name = std::string(K::tag) + "_copyend.txt";

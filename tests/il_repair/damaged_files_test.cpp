@@ -8,6 +8,7 @@
 
 #include "tests/il_repair/child_process.h"
 #include "tests/il_repair/collections.h"
+#include "tests/support/capture_output.h"
 
 namespace repair_test {
 namespace {
@@ -126,6 +127,27 @@ TEST_P(DamagedFiles, EndTheProcessNamingTheFile) {
     EXPECT_EQ(child.exitStatus, 1);
     EXPECT_NE((child.out + child.err).find(d.message), std::string::npos)
         << "stdout: " << child.out << "\nstderr: " << child.err;
+}
+
+// The same load through tryLoad ends nothing: it hands back null and the
+// message, and frees what the steps before the failure had made (the
+// sanitizer build checks for leaks).
+TEST_P(DamagedFiles, TryLoadReportsTheMessage) {
+    const Damage& d = GetParam();
+    const std::string base = std::string("damaged_try_") + d.name;
+    WriterOptions options;
+    options.threshold = 9;
+    writeIndex(base, kLists, options);
+    d.apply(base);
+    std::string error = "(none)";
+    RepairPost* post = nullptr;
+    capture_output([&] { post = RepairPost::tryLoad(const_cast<char*>(base.c_str()), &error); });
+    EXPECT_EQ(post, nullptr);
+    delete post;
+    std::string expected = d.message;
+    const size_t named = expected.find("damaged_");
+    if (named != std::string::npos) expected.insert(named + 8, "try_");
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFiles, ::testing::ValuesIn(damages()),

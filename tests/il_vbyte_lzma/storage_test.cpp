@@ -2,6 +2,7 @@
 // parameters and rejected sources (none of which forks).
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -161,19 +162,34 @@ TEST(SaveIndexDeathTest, AFileThatCannotBeCreatedEndsTheProcess) {
         ::testing::ExitedWithCode(1), "Cannot open file no/such/folder/x.il.vbyte.lzma");
 }
 
-// save_il's code when files may hold no more than 100 bytes.
-int save_into_tiny_files(void* index) {
+// save_il's code when files may hold no more than `bytes` bytes (a full
+// disk), or 100 when a file of the index is left behind.
+int save_into_small_files(void* index, rlim_t bytes) {
     signal(SIGXFSZ, SIG_IGN);
-    const rlimit tiny{100, 100};
-    setrlimit(RLIMIT_FSIZE, &tiny);
+    const rlimit small{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &small);
     int code = -1;
     capture_output([&] { code = save_il(index, const_cast<char*>("toolarge")); });
+    if (access("toolarge.il.vbyte.lzma", F_OK) == 0 || access("toolarge.bcs", F_OK) == 0) return 100;
     return code;
 }
 
-TEST(SaveIndexDeathTest, AShortWriteGivesCode21) {
+TEST(SaveIndexDeathTest, AShortWriteGivesCode21AndLeavesNoFile) {
     void* index = fixtures().loaded;
-    EXPECT_EXIT(_exit(save_into_tiny_files(index)), ::testing::ExitedWithCode(21), "");
+    // The main file (which holds the byte codes too) saved whole.
+    capture_output([&] { ASSERT_EQ(save_il(index, const_cast<char*>("whole")), 0); });
+    struct stat whole;
+    ASSERT_EQ(stat("whole.il.vbyte.lzma", &whole), 0);
+    const struct {
+        const char* what;
+        rlim_t limit;
+    } cases[] = {
+        {"cut in the header", 100},
+        {"cut one byte before its end", static_cast<rlim_t>(whole.st_size - 1)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EXIT(_exit(save_into_small_files(index, c.limit)), ::testing::ExitedWithCode(21), "")
+            << c.what;
 }
 
 TEST(BuildParameters, AreReadAndPrintedBeforeTheSource) {

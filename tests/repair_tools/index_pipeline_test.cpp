@@ -3,6 +3,7 @@
 // lists; the six files are decoded by the independent decoder of the tests.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <random>
@@ -213,6 +214,25 @@ void convertGood(const std::string& base, const std::string& source) {
     runProgram("repair_convert", {source, base, "1"});
 }
 
+// Rules over terminal 1 that double their expansion: rule k (symbol 6 + k)
+// expands to 2^(k + 1) gaps.
+std::vector<int32_t> doublingRules(int count) {
+    std::vector<int32_t> rules = {6, 1, 1};
+    for (int k = 1; k < count; ++k) rules.insert(rules.end(), {5 + k, 5 + k});
+    return rules;
+}
+
+// An outside compressor, the script <base>.sh, that leaves a grammar of
+// 2^40 gaps: expanding it whole to check it would take 4 TB.
+void outsideWritesExponentialGrammar(const std::string& base, const std::string& source) {
+    convertGood(base, source);
+    writeValues<int32_t>(base + ".grammar.R", doublingRules(40));
+    writeValues<int32_t>(base + ".grammar.C", {6 + 39});
+    writeBytes(base + ".sh", "#!/bin/sh\ncp " + base + ".grammar.R \"$1.R\" && cp " + base +
+                                 ".grammar.C \"$1.C\"\n");
+    chmod((base + ".sh").c_str(), 0755);
+}
+
 class StepFailure : public testing::TestWithParam<Failure> {};
 
 TEST_P(StepFailure, ReportsAndRemovesTheIndex) {
@@ -291,8 +311,80 @@ INSTANTIATE_TEST_SUITE_P(
                     writeValues<int32_t>(b + ".repair.seq.R", {6, 1, 5});
                     writeValues<int32_t>(b + ".repair.seq.C", {2, 1, 6});
                 },
-                "spans the start of list 1"}),
+                "spans the start of list 1"},
+        Failure{"index_outside_exponential", "repair_build_index",
+                {"@B", "1000000", "10", "0", "./@B.sh"}, outsideWritesExponentialGrammar,
+                "do not expand to @B.repair.seq"},
+        // 2^64 + 4 gaps, which 64-bit sums wrapped to the 4 gaps of the lists.
+        Failure{"dictionary_grammar_past_64_bits", "repair_compress_dictionary", {"@B"},
+                [](const std::string& b, const std::string& s) {
+                    convertGood(b, s);
+                    writeValues<int32_t>(b + ".repair.seq.R", doublingRules(64));
+                    writeValues<int32_t>(b + ".repair.seq.C", {6 + 63, 2, 1, 1, 5});
+                },
+                "expands to 18446744073709551615 gaps"}),
     [](const testing::TestParamInfo<Failure>& info) { return info.param.name; });
+
+// A full disk (files limited to 16 KiB) during each program: status 1, a
+// message naming the file, and nothing left that could pass for a whole
+// result.  Each row runs the steps before it without the limit.
+struct FullDisk {
+    const char* name;
+    const char* program;
+    std::vector<std::string> args;  // "@B": the base name, "@S": the source file
+    int stepsBefore;                // of the index pipeline, or -1: the ints file @B.ints
+    const char* message;
+    std::vector<std::string> absent;  // besides the index and its intermediates
+};
+
+void PrintTo(const FullDisk& f, std::ostream* os) { *os << f.name; }
+
+class FullDiskRun : public testing::TestWithParam<FullDisk> {};
+
+TEST_P(FullDiskRun, ReportsTheFileAndLeavesNoResult) {
+    const FullDisk& f = GetParam();
+    const std::string base = std::string("full_") + f.name, source = base + ".src";
+    const Lists lists = mixedCollection();
+    writeValues(source, sourceWords(lists, kLargest));
+    const std::vector<std::vector<std::string>> steps = {
+        {"repair_convert", source, base, "1"},
+        {"repair_build_bitmap", source, base},
+        {"repair_build_index", base, "500000000", "1000", "0"}};
+    for (int k = 0; k < f.stepsBefore; ++k) {
+        const std::vector<std::string> args(steps[k].begin() + 1, steps[k].end());
+        ASSERT_EQ(runProgram(steps[k][0], args).status, 0) << steps[k][0];
+    }
+    if (f.stepsBefore < 0) {  // a sequence of ints for the compressor and its expander
+        std::vector<int32_t> ints;
+        for (const auto& l : lists) ints.insert(ints.end(), l.begin(), l.end());
+        writeValues(base + ".ints", ints);
+        if (std::string(f.program) == "vornex")
+            ASSERT_EQ(runProgram("repair_compress", {base + ".ints"}).status, 0);
+    }
+    std::vector<std::string> args;
+    for (const std::string& a : f.args) args.push_back(substitute(a, base, source));
+    const ProgramRun run = runProgram(f.program, args, 0, 16 << 10);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(substitute(f.message, base, source)), std::string::npos) << run.err;
+    for (const char* s : kIndexSuffixes) EXPECT_FALSE(fileExists(base + s)) << s << " left";
+    expectCleanFolder(base);
+    for (const std::string& a : f.absent)
+        EXPECT_FALSE(fileExists(substitute(a, base, source))) << a << " left";
+    unlink(source.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FullDiskRun,
+    testing::Values(
+        FullDisk{"convert", "repair_convert", {"@S", "@B", "1"}, 0, "cannot write @B.repair.seq", {}},
+        FullDisk{"build_bitmap", "repair_build_bitmap", {"@S", "@B"}, 1, "cannot write @B.bitmappost", {}},
+        FullDisk{"build_index", "repair_build_index", {"@B", "500000000", "1000", "0"}, 2,
+                 "cannot write @B.repair.seq.", {}},
+        FullDisk{"compress_dictionary", "repair_compress_dictionary", {"@B"}, 3, "cannot write @B.c", {}},
+        FullDisk{"compress", "repair_compress", {"@B.ints"}, -1, "cannot write @B.ints.",
+                 {"@B.ints.R", "@B.ints.C", "@B.ints.R.partial", "@B.ints.C.partial"}},
+        FullDisk{"vornex", "vornex", {"@B.ints"}, -1, "Error: cannot write file @B.ints", {"@B.ints"}}),
+    [](const testing::TestParamInfo<FullDisk>& info) { return info.param.name; });
 
 TEST(BuildPrograms, HelpAndUsage) {
     const char* programs[] = {"repair_convert", "repair_build_bitmap", "repair_build_index",

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -13,7 +14,7 @@
 std::string toolPath(const std::string& program) { return std::string(REPAIR_TOOLS_DIR) + "/" + program; }
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
-                      unsigned long memoryLimit) {
+                      unsigned long memoryLimit, unsigned long fileSizeLimit) {
     const std::string outPath = "run." + std::to_string(getpid()) + ".out";
     const std::string errPath = "run." + std::to_string(getpid()) + ".err";
     const std::string path = toolPath(program);
@@ -26,6 +27,11 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
         if (memoryLimit != 0) {
             struct rlimit limit = {memoryLimit, memoryLimit};
             setrlimit(RLIMIT_AS, &limit);
+        }
+        if (fileSizeLimit != 0) {
+            signal(SIGXFSZ, SIG_IGN);  // kept across exec
+            struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
         }
         std::vector<char*> argv = {const_cast<char*>(path.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -14,9 +14,10 @@ struct ProgramRun {
 };
 
 // Runs build/bin/<program> with `args`.  A non-zero memoryLimit caps the
-// child's address space (bytes).
+// child's address space (bytes); a non-zero fileSizeLimit the size of every
+// file it writes (a full disk: writes past it fail, SIGXFSZ is ignored).
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
-                      unsigned long memoryLimit = 0);
+                      unsigned long memoryLimit = 0, unsigned long fileSizeLimit = 0);
 
 std::string toolPath(const std::string& program);
 

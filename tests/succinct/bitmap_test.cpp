@@ -75,6 +75,12 @@ TEST(BitMapStream, NullUnwritableAndFailedLoads) {
     EXPECT_EQ(m.save(read_only), 21);
     EXPECT_EQ(m.load(read_only), 25);
     fclose(read_only);
+    // A full disk: the few bytes fit the stdio buffer, so only the flush
+    // inside save can tell.
+    FILE* full = fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(m.save(full), 21);
+    fclose(full);
     EXPECT_EQ(m.length, 2u);
     EXPECT_TRUE(m.IsBitSet(1));
 }

@@ -224,6 +224,12 @@ TEST(BitRankStream, NullAndUnwritableStreams) {
     ASSERT_NE(read_only, nullptr);
     EXPECT_EQ(b.save(read_only), 21);
     fclose(read_only);
+    // A full disk: the few bytes fit the stdio buffer, so only the flush
+    // inside save can tell.
+    FILE* full = fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(b.save(full), 21);
+    fclose(full);
 }
 
 TEST(BitRankStream, FailedLoadKeepsTheObjectAndGoodLoadReplacesIt) {

@@ -55,12 +55,16 @@ Grammar Grammar::read(const std::string& rulesPath, const std::string& sequenceP
 std::vector<uint64_t> Grammar::expansionLengths() const {
     std::vector<uint64_t> len(ruleCount());
     auto of = [&](int32_t s) { return isRule(s) ? len[ruleOf(s)] : uint64_t(1); };
-    for (std::size_t r = 0; r < len.size(); ++r) len[r] = of(rules[2 * r]) + of(rules[2 * r + 1]);
+    for (std::size_t r = 0; r < len.size(); ++r) {
+        const uint64_t left = of(rules[2 * r]), right = of(rules[2 * r + 1]);
+        len[r] = left > UINT64_MAX - right ? UINT64_MAX : left + right;
+    }
     return len;
 }
 
-void Grammar::expand(std::vector<int32_t>& out) const {
+bool Grammar::expand(std::vector<int32_t>& out, uint64_t limit) const {
     std::vector<int32_t> stack;
+    const uint64_t end = out.size() + limit;
     for (int32_t s : sequence) {
         stack.push_back(s);
         while (!stack.empty()) {
@@ -70,9 +74,11 @@ void Grammar::expand(std::vector<int32_t>& out) const {
                 stack.push_back(rules[2 * ruleOf(x) + 1]);
                 x = rules[2 * ruleOf(x)];
             }
+            if (out.size() >= end) return false;
             out.push_back(x);
         }
     }
+    return true;
 }
 
 }  // namespace repair

@@ -31,11 +31,13 @@ struct Grammar {
     // when a symbol names no rule.
     static Grammar read(const std::string& rulesPath, const std::string& sequencePath);
 
-    // Number of terminals each rule expands to.
+    // Number of terminals each rule expands to; UINT64_MAX stands for that
+    // many or more (a few dozen rules can double their way past 2^64).
     std::vector<uint64_t> expansionLengths() const;
-    // Writes the expansion, terminal by terminal, to `out` (which must hold
-    // the sum of the expansion lengths of the sequence).
-    void expand(std::vector<int32_t>& out) const;
+    // Appends the expansion, terminal by terminal, to `out`; stops and
+    // returns false as soon as more than `limit` terminals would be written
+    // (a damaged grammar can expand beyond any memory).
+    bool expand(std::vector<int32_t>& out, uint64_t limit) const;
 };
 
 }  // namespace repair
