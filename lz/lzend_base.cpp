@@ -7,6 +7,7 @@
 #include "lz/lzend_common.h"
 #include "succinct/static_bitsequence_builder_brw32.h"
 #include "succinct/static_permutation_mrrr.h"
+#include "support/lz/first_occurrences.h"
 #include "support/lz/rmq.h"
 #include "support/lz/suffix_structures.h"
 #include "support/lz/text.h"
@@ -26,6 +27,7 @@ LZendBase::LZendBase(const char* fileName, const std::function<void(Stage, const
     trace(Stage::BeforeBwt, suffixArray);
     bwt = orDie(getL(suffixArray, reversed, n), "BWT");
     trace(Stage::AfterBwt, suffixArray);
+    shortPatterns = new FirstOccurrences(reversed, suffixArray, n, FREQUENT, n / FREQUENT);
     std::free(reversed);
     for (unsigned int r = 0; r < n; r++) suffixArray[r] = n - 1 - suffixArray[r];
 
@@ -44,6 +46,7 @@ LZendBase::~LZendBase() {
     std::free(bwt);
     delete rmq;
     delete permutation;
+    delete shortPatterns;
 }
 
 unsigned int LZendBase::add_bits(unsigned int, unsigned int length) {

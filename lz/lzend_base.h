@@ -13,6 +13,7 @@
 
 #include "lz/LZparser.h"
 
+class FirstOccurrences;
 class RMQ;
 class static_permutation_mrrr;
 
@@ -45,6 +46,12 @@ public:
     RMQ* rmq;                              // over suffixArray
     unsigned int* charCounts;              // C array of R
     unsigned char* bwt;                    // BWT of R
+
+    // Rows of the short strings x that end many prefixes, looked up by the
+    // bytes of x reversed: the first steps of a search, over the widest
+    // intervals and so the dearest to count, become independent lookups.
+    static constexpr unsigned int FREQUENT = 256;
+    FirstOccurrences* shortPatterns;
 
 protected:
     // Points of the construction where a parser may trace.

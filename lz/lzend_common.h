@@ -3,7 +3,11 @@
 #ifndef LZ_LZEND_COMMON_H
 #define LZ_LZEND_COMMON_H
 
+#include <cstdint>
+#include <cstring>
+
 #include "succinct/static_permutation_mrrr.h"
+#include "support/lz/first_occurrences.h"
 #include "support/lz/rmq.h"
 #include "support/lz/tree_list.h"
 
@@ -60,8 +64,29 @@ PhraseSearch searchPhrase(Parser& p, Clock& clock, const TreeList* ends, unsigne
     // The backward step of depth h + 1 is taken while depth h is checked
     // against the phrase ends: the two wait for memory at the same time.  A
     // step taken ahead of a stop is not counted as work.
+    //
+    // The rows of the short prefixes of the phrase that end many prefixes of
+    // the text come from a table, looked up all at once; the backward steps
+    // take over at the first prefix not kept there (no longer one is kept).
+    uint64_t window = 0;
+    std::memcpy(&window, p.text + e, p.n - e < 8 ? p.n - e : 8);
+    const uint64_t reversedWindow = __builtin_bswap64(window);  // text[e + 7] first
+    auto keyOf = [&](unsigned int h) { return FirstOccurrences::key(reversedWindow >> (8 * (8 - h)), h); };
+    unsigned int kept = FirstOccurrences::MAX_LENGTH < p.n - 1 - e ? FirstOccurrences::MAX_LENGTH : p.n - 1 - e;
+    for (unsigned int h = 2; h <= kept; h++) p.shortPatterns->prefetch(keyOf(h));
+    auto stepTo = [&](unsigned int h, int& newLo, int& newHi) {
+        if (h >= 2 && h <= kept) {
+            if (const FirstOccurrences::Occurrences* rows = p.shortPatterns->find(keyOf(h))) {
+                newLo = static_cast<int>(rows->firstRow) + 1;
+                newHi = static_cast<int>(rows->firstRow + rows->rowCount);
+                return;
+            }
+            kept = h - 1;
+        }
+        p.get_rows(&newLo, &newHi, lo, hi, p.text[e + h - 1], p.charCounts);
+    };
     clock.start();
-    p.get_rows(&lo, &hi, lo, hi, p.text[e], p.charCounts);
+    stepTo(1, lo, hi);
     clock.stop(clock.bws);
     for (unsigned int h = 1;; h++) {
         const unsigned char c = p.text[e + h - 1];
@@ -73,8 +98,10 @@ PhraseSearch searchPhrase(Parser& p, Clock& clock, const TreeList* ends, unsigne
         const bool last = e + h + 1 >= p.n;
         int nextLo = -1, nextHi = -1;
         clock.start();
-        if (!last) {
-            p.get_rows(&nextLo, &nextHi, lo, hi, p.text[e + h], p.charCounts);
+        // One row left is the occurrence at e itself: the search stops at
+        // this depth, and the step ahead would be wasted.
+        if (!last && lo != hi) {
+            stepTo(h + 1, nextLo, nextHi);
             clock.lap(clock.bws);
             if (nextLo != -1) prefetchValue(ends, nextLo - 1);
         }
@@ -141,6 +168,7 @@ unsigned long long parse(Parser& p, Clock& clock) {
     const unsigned int n = p.n;
     clock.start();
     TreeList* ends = newTreeList();
+    reserveRows(ends, n);
     if (n > 1) ends->firstValue = p.permutation->rev_pi(1);  // the first phrase ends at 0
     clock.stop(clock.tree);
     p.report(0, 1, p.text[0], 0);

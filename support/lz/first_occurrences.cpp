@@ -15,8 +15,7 @@ uint64_t FirstOccurrences::keyAt(unsigned int at, unsigned int length) const {
     uint64_t bytes = 0;
     if (at + 8 <= n) std::memcpy(&bytes, text + at, 8);
     else std::memcpy(&bytes, text + at, n - at);
-    bytes &= (uint64_t(1) << (8 * length)) - 1;
-    return bytes | uint64_t(length) << 56;
+    return key(bytes, length);
 }
 
 FirstOccurrences::FirstOccurrences(const unsigned char* text, const unsigned int* SA, unsigned int n,
@@ -82,7 +81,10 @@ void FirstOccurrences::insert(const Slot& entry) {
 }
 
 const FirstOccurrences::Occurrences* FirstOccurrences::find(unsigned int at, unsigned int length) const {
-    uint64_t key = keyAt(at, length);
+    return find(keyAt(at, length));
+}
+
+const FirstOccurrences::Occurrences* FirstOccurrences::find(uint64_t key) const {
     std::size_t mask = slots.size() - 1;
     for (std::size_t slot = slotHash(key) >> shift;; slot = (slot + 1) & mask) {
         if (slots[slot].key == key) return &slots[slot].value;
@@ -90,6 +92,6 @@ const FirstOccurrences::Occurrences* FirstOccurrences::find(unsigned int at, uns
     }
 }
 
-void FirstOccurrences::prefetch(unsigned int at, unsigned int length) const {
-    __builtin_prefetch(&slots[slotHash(keyAt(at, length)) >> shift]);
-}
+void FirstOccurrences::prefetch(unsigned int at, unsigned int length) const { prefetch(keyAt(at, length)); }
+
+void FirstOccurrences::prefetch(uint64_t key) const { __builtin_prefetch(&slots[slotHash(key) >> shift]); }

@@ -33,6 +33,17 @@ public:
     // Starts loading what find(at, length) reads.
     void prefetch(unsigned int at, unsigned int length) const;
 
+    // The key of the string whose bytes are those of `bytes` from the lowest
+    // up, `length` of them (1 <= length <= MAX_LENGTH; higher bytes are
+    // ignored).  With a key, lookups need not read the text, which may then
+    // be gone.
+    static uint64_t key(uint64_t bytes, unsigned int length) {
+        bytes &= (uint64_t(1) << (8 * length)) - 1;
+        return bytes | uint64_t(length) << 56;
+    }
+    const Occurrences* find(uint64_t key) const;
+    void prefetch(uint64_t key) const;
+
 private:
     uint64_t keyAt(unsigned int at, unsigned int length) const;
     struct Slot {
