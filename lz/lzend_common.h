@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "succinct/static_permutation_mrrr.h"
 #include "support/lz/first_occurrences.h"
@@ -16,6 +19,37 @@ namespace lzend {
 // Bytes c in bwt[from .. to-1].
 inline unsigned int countByte(const unsigned char* bwt, unsigned int from, unsigned int to, unsigned char c) {
     unsigned int count = 0;
+#ifdef __SSE2__
+    // 16 bytes at a time, each lane counting its matches in a byte (flushed
+    // before it can wrap); the last, partial piece is the 16 bytes ending at
+    // `to` with the lanes already counted masked off.
+    if (to - from >= 16) {
+        const __m128i needle = _mm_set1_epi8(static_cast<char>(c));
+        const __m128i zero = _mm_setzero_si128();
+        unsigned int k = from;
+        while (to - k >= 16) {
+            __m128i lanes = zero;
+            const unsigned int stop = to - k >= 255 * 16 ? k + 255 * 16 : to - 15;
+            for (; k < stop; k += 16) {
+                __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bwt + k));
+                lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, needle));
+            }
+            const __m128i sums = _mm_sad_epu8(lanes, zero);
+            count += static_cast<unsigned int>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+        }
+        if (k < to) {
+            alignas(16) static const unsigned char ramp[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+            // Lanes 16 - (to - k) .. 15 of the last 16 bytes are new.
+            const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ramp + (to - k)));
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bwt + to - 16));
+            __m128i hits = _mm_and_si128(_mm_cmpeq_epi8(bytes, needle), keep);
+            count += static_cast<unsigned int>(__builtin_popcount(_mm_movemask_epi8(hits)));
+        }
+        return count;
+    }
+#endif
     for (unsigned int k = from; k < to; k++) count += bwt[k] == c;
     return count;
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/lz/large_alloc.h"
+
 class FirstOccurrences {
 public:
     static constexpr unsigned int MAX_LENGTH = 7;
@@ -55,7 +57,7 @@ private:
     const unsigned char* text;
     unsigned int n;
     unsigned int shift = 64;
-    std::vector<Slot> slots;  // open addressing
+    std::vector<Slot, LargeAllocator<Slot>> slots;  // open addressing, read at random: huge pages
 };
 
 #endif
