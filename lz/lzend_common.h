@@ -139,6 +139,10 @@ PhraseSearch searchPhrase(Parser& p, Clock& clock, const TreeList* ends, unsigne
             clock.lap(clock.bws);
             if (nextLo != -1) prefetchValue(ends, nextLo - 1);
         }
+        // The copy at a pending phrase end is read below unless this depth
+        // has a phrase end of its own: its start (asked for one step ago)
+        // and its bytes load while the phrase ends are looked up.
+        if (pendingRow != -1) __builtin_prefetch(p.text + p.suffixArray[pendingRow]);
         long end = nextValueBelow(ends, lo - 1, hi);
         clock.stop(clock.tree);
         if (end != -1) {
@@ -146,6 +150,7 @@ PhraseSearch searchPhrase(Parser& p, Clock& clock, const TreeList* ends, unsigne
             found.L = h;
             sourceRow = pendingRow = end;
             pendingDepth = h;
+            __builtin_prefetch(p.suffixArray + end);
             witnessed = false;
         } else {
             if (pendingRow != -1) {
@@ -170,6 +175,7 @@ PhraseSearch searchPhrase(Parser& p, Clock& clock, const TreeList* ends, unsigne
                 witness = p.suffixArray[row];
                 if (witness - h >= e) break;
                 witnessed = true;
+                __builtin_prefetch(p.text + witness);  // read at the next depth
             }
         }
         if (last) break;
