@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 namespace {
 
@@ -23,17 +24,20 @@ FirstOccurrences::FirstOccurrences(const unsigned char* text, const unsigned int
     : text(text), n(n) {
     // Walking the suffix array, the rows sharing their first q bytes form a
     // group for each q; a group's first position is its smallest entry.
-    std::vector<Slot> found[MAX_LENGTH + 1];
+    // Kept groups wait in deques (no spare room doubled, no copy when
+    // growing), without their keys: these are read from the text when the
+    // table is filled.  The waiting groups are the peak of the construction.
+    std::deque<Occurrences> found[MAX_LENGTH + 1];
     unsigned int longest = MAX_LENGTH;
     std::size_t total = 0;
     unsigned int groupStart[MAX_LENGTH + 1] = {}, groupFirst[MAX_LENGTH + 1] = {};
     auto close = [&](unsigned int q, unsigned int end) {
         if (q > longest || end - groupStart[q] < minCount) return;
-        found[q].push_back({keyAt(groupFirst[q], q), {groupFirst[q], groupStart[q], end - groupStart[q]}});
+        found[q].push_back({groupFirst[q], groupStart[q], end - groupStart[q]});
         // Over the limit: give up the longest strings kept so far.
         for (total++; total > maxEntries && longest > 0; longest--) {
             total -= found[longest].size();
-            std::vector<Slot>().swap(found[longest]);
+            std::deque<Occurrences>().swap(found[longest]);
         }
     };
     const unsigned int PREFETCH = 16;
@@ -65,8 +69,10 @@ FirstOccurrences::FirstOccurrences(const unsigned char* text, const unsigned int
     shift = 64 - __builtin_ctzll(size);
     slots.assign(size, Slot{0, {NONE, 0, 0}});
     for (unsigned int q = 1; q <= longest; q++) {
-        for (const Slot& slot : found[q]) insert(slot);
-        std::vector<Slot>().swap(found[q]);
+        while (!found[q].empty()) {
+            insert({keyAt(found[q].front().first, q), found[q].front()});
+            found[q].pop_front();
+        }
     }
 }
 
