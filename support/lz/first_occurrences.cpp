@@ -63,23 +63,19 @@ FirstOccurrences::FirstOccurrences(const unsigned char* text, const unsigned int
     }
     for (unsigned int q = 1; q <= MAX_LENGTH; q++) close(q, n);
 
-    // At most 3/4 full.
-    std::size_t size = 16;
-    while (size < total + total / 3 + 1) size *= 2;
-    shift = 64 - __builtin_ctzll(size);
-    slots.assign(size, Slot{0, {NONE, 0, 0}});
+    // At most 70 % full, so that a search for a string not kept stays short.
+    slots.assign(total + total * 3 / 7 + 16, Slot(0, {NONE, 0, 0}));
     for (unsigned int q = 1; q <= longest; q++) {
         while (!found[q].empty()) {
-            insert({keyAt(found[q].front().first, q), found[q].front()});
+            insert(Slot(keyAt(found[q].front().first, q), found[q].front()));
             found[q].pop_front();
         }
     }
 }
 
 void FirstOccurrences::insert(const Slot& entry) {
-    std::size_t mask = slots.size() - 1;
-    for (std::size_t at = slotHash(entry.key) >> shift;; at = (at + 1) & mask) {
-        if (slots[at].key == 0) {
+    for (std::size_t at = home(entry.key());; at = at + 1 == slots.size() ? 0 : at + 1) {
+        if (slots[at].key() == 0) {
             slots[at] = entry;
             return;
         }
@@ -91,13 +87,16 @@ const FirstOccurrences::Occurrences* FirstOccurrences::find(unsigned int at, uns
 }
 
 const FirstOccurrences::Occurrences* FirstOccurrences::find(uint64_t key) const {
-    std::size_t mask = slots.size() - 1;
-    for (std::size_t slot = slotHash(key) >> shift;; slot = (slot + 1) & mask) {
-        if (slots[slot].key == key) return &slots[slot].value;
-        if (slots[slot].key == 0) return nullptr;
+    for (std::size_t slot = home(key);; slot = slot + 1 == slots.size() ? 0 : slot + 1) {
+        if (slots[slot].key() == key) return &slots[slot].value;
+        if (slots[slot].key() == 0) return nullptr;
     }
 }
 
 void FirstOccurrences::prefetch(unsigned int at, unsigned int length) const { prefetch(keyAt(at, length)); }
 
-void FirstOccurrences::prefetch(uint64_t key) const { __builtin_prefetch(&slots[slotHash(key) >> shift]); }
+std::size_t FirstOccurrences::home(uint64_t key) const {
+    return static_cast<std::size_t>(((slotHash(key) >> 32) * slots.size()) >> 32);
+}
+
+void FirstOccurrences::prefetch(uint64_t key) const { __builtin_prefetch(&slots[home(key)]); }

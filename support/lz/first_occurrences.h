@@ -48,15 +48,22 @@ public:
 
 private:
     uint64_t keyAt(unsigned int at, unsigned int length) const;
+    // 20 bytes (checked below), the key in two halves so that nothing pads it: the table is
+    // the parser's largest structure after the suffix array.
     struct Slot {
-        uint64_t key;  // 0 marks a free slot
+        Slot(uint64_t key, const Occurrences& value)
+            : keyLow(static_cast<uint32_t>(key)), keyHigh(static_cast<uint32_t>(key >> 32)), value(value) {}
+        uint64_t key() const { return uint64_t(keyHigh) << 32 | keyLow; }
+        uint32_t keyLow, keyHigh;  // key 0 marks a free slot
         Occurrences value;
     };
+    static_assert(sizeof(Slot) == 20, "a slot has no padding");
     void insert(const Slot& slot);
+    // Home slot of a key: the hash scaled to the table's size.
+    std::size_t home(uint64_t key) const;
 
     const unsigned char* text;
     unsigned int n;
-    unsigned int shift = 64;
     std::vector<Slot, LargeAllocator<Slot>> slots;  // open addressing, read at random: huge pages
 };
 
