@@ -63,8 +63,8 @@ FirstOccurrences::FirstOccurrences(const unsigned char* text, const unsigned int
     }
     for (unsigned int q = 1; q <= MAX_LENGTH; q++) close(q, n);
 
-    // At most 70 % full, so that a search for a string not kept stays short.
-    slots.assign(total + total * 3 / 7 + 16, Slot(0, {NONE, 0, 0}));
+    // At most half full, so that a search for a string not kept stays short.
+    slots.assign(2 * total + 16, Slot(0, {NONE, 0, 0}));
     for (unsigned int q = 1; q <= longest; q++) {
         while (!found[q].empty()) {
             insert(Slot(keyAt(found[q].front().first, q), found[q].front()));
