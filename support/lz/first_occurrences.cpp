@@ -48,8 +48,18 @@ FirstOccurrences::FirstOccurrences(const unsigned char* text, const unsigned int
             // Bytes shared with the previous row, up to MAX_LENGTH; the unique
             // last byte stops the comparison before the end of the text.
             unsigned int a = SA[r - 1], b = SA[r];
-            unsigned int limit = std::min({MAX_LENGTH, n - a, n - b});
-            while (common < limit && text[a + common] == text[b + common]) common++;
+            if (a <= n - 8 && b <= n - 8 && n >= 8) {
+                // Eight bytes of each at once: the first differing byte is
+                // the lowest set one of their difference.
+                uint64_t x, y;
+                std::memcpy(&x, text + a, 8);
+                std::memcpy(&y, text + b, 8);
+                const uint64_t differ = x ^ y;
+                common = differ ? std::min<unsigned int>(MAX_LENGTH, __builtin_ctzll(differ) / 8) : MAX_LENGTH;
+            } else {
+                unsigned int limit = std::min({MAX_LENGTH, n - a, n - b});
+                while (common < limit && text[a + common] == text[b + common]) common++;
+            }
         }
         for (unsigned int q = 1; q <= MAX_LENGTH; q++) {
             if (q <= common) {
