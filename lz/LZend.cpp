@@ -30,6 +30,7 @@ LZend::LZend(const char* fileName)
     occSampling = SAMPLING;
     occTable = precomputeOcc(occSampling, n);
     buildRmq();
+    buildShortPatterns();
 }
 
 LZend::~LZend() { std::free(occTable); }

@@ -62,6 +62,9 @@ protected:
     // exists, and prefix lengths from BeforePermutation on).
     LZendBase(const char* fileName, const std::function<void(Stage stage, const unsigned int* sa)>& trace);
     void buildRmq();
+    // Builds shortPatterns; needs Occ, so the parser calls it once its
+    // occurrence table exists.
+    void buildShortPatterns();
 };
 
 #endif

@@ -73,14 +73,32 @@ FirstOccurrences::FirstOccurrences(const unsigned char* text, const unsigned int
     }
     for (unsigned int q = 1; q <= MAX_LENGTH; q++) close(q, n);
 
-    // At most half full, so that a search for a string not kept stays short.
-    slots.assign(2 * total + 16, Slot(0, {NONE, 0, 0}));
+    clear(total);
     for (unsigned int q = 1; q <= longest; q++) {
         while (!found[q].empty()) {
             insert(Slot(keyAt(found[q].front().first, q), found[q].front()));
             found[q].pop_front();
         }
     }
+}
+
+FirstOccurrences::FirstOccurrences(std::vector<std::pair<uint64_t, Occurrences>> entries, std::size_t maxEntries)
+    : text(nullptr), n(0) {
+    // The length of a key's string is its top byte.
+    auto length = [](uint64_t key) { return static_cast<unsigned int>(key >> 56); };
+    std::size_t perLength[MAX_LENGTH + 1] = {};
+    for (const auto& entry : entries) perLength[length(entry.first)]++;
+    unsigned int longest = MAX_LENGTH;
+    std::size_t total = entries.size();
+    for (; total > maxEntries && longest > 0; longest--) total -= perLength[longest];
+    clear(total);
+    for (const auto& entry : entries)
+        if (length(entry.first) <= longest) insert(Slot(entry.first, entry.second));
+}
+
+void FirstOccurrences::clear(std::size_t total) {
+    // At most 60 % full, so that a search for a string not kept stays short.
+    slots.assign(total + total * 2 / 3 + 16, Slot(0, {NONE, 0, 0}));
 }
 
 void FirstOccurrences::insert(const Slot& entry) {

@@ -8,6 +8,7 @@
 #define SUPPORT_LZ_FIRST_OCCURRENCES_H
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "support/lz/large_alloc.h"
@@ -28,6 +29,12 @@ public:
         unsigned int firstRow;   // suffix-array rows firstRow ..
         unsigned int rowCount;   // .. firstRow + rowCount - 1
     };
+
+    // A table of strings found otherwise, each given by its key (below) and
+    // its occurrences; at most maxEntries are kept, the longest strings given
+    // up first.  find(at, length) and prefetch(at, length) need a text and
+    // are not to be called on such a table.
+    FirstOccurrences(std::vector<std::pair<uint64_t, Occurrences>> entries, std::size_t maxEntries);
 
     // The string text[at .. at+length-1] (1 <= length <= MAX_LENGTH,
     // at + length <= n), or null when it was not kept.
@@ -59,6 +66,8 @@ private:
     };
     static_assert(sizeof(Slot) == 20, "a slot has no padding");
     void insert(const Slot& slot);
+    // Sizes the table for `total` strings, all free.
+    void clear(std::size_t total);
     // Home slot of a key: the hash scaled to the table's size.
     std::size_t home(uint64_t key) const;
 
