@@ -3,7 +3,8 @@
 // position where it occurs and its suffix-array interval.  Built in one pass
 // over the suffix array; a lookup is one hash probe, where finding the same
 // answers in the suffix array takes two searches over a wide interval and a
-// range minimum.
+// range minimum.  A table can also be filled with strings and intervals
+// found otherwise (keyed by their bytes, without a text).
 #ifndef SUPPORT_LZ_FIRST_OCCURRENCES_H
 #define SUPPORT_LZ_FIRST_OCCURRENCES_H
 
@@ -55,8 +56,8 @@ public:
 
 private:
     uint64_t keyAt(unsigned int at, unsigned int length) const;
-    // 20 bytes (checked below), the key in two halves so that nothing pads it: the table is
-    // the parser's largest structure after the suffix array.
+    // 20 bytes (checked below), the key in two halves so that nothing pads
+    // it: the table is the parser's largest structure after the suffix array.
     struct Slot {
         Slot(uint64_t key, const Occurrences& value)
             : keyLow(static_cast<uint32_t>(key)), keyHigh(static_cast<uint32_t>(key >> 32)), value(value) {}
