@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "lz/fatal.h"
 #include "support/lz/first_occurrences.h"
@@ -154,6 +155,33 @@ void LZ77_2::narrowTo(int& lo, int& hi, const unsigned char* pattern, unsigned i
     hi = end.left - 1;
 }
 
+namespace {
+
+// Writes the decimal digits of value ending just before `end`; returns where they start.
+char* decimal(char* end, int value) {
+    unsigned int magnitude = value < 0 ? 0u - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
+    do *--end = static_cast<char>('0' + magnitude % 10);
+    while (magnitude /= 10);
+    if (value < 0) *--end = '-';
+    return end;
+}
+
+// printf("Flen:%d %d\n", length, end), without parsing a format for each of
+// the millions of phrases.
+void printPhraseEnd(int length, int end) {
+    char line[40];
+    char* last = line + sizeof line;
+    *--last = '\n';
+    char* at = decimal(last, end);
+    *--at = ' ';
+    at = decimal(at, length);
+    at -= 5;
+    std::memcpy(at, "Flen:", 5);
+    std::fwrite(at, 1, static_cast<size_t>(line + sizeof line - at), stdout);
+}
+
+}  // namespace
+
 int LZ77_2::parse() {
     startTime();
     // A copy carried over from the previous phrase: text[witness .. witness +
@@ -221,7 +249,7 @@ int LZ77_2::parse() {
         // 9, 17, ... not above i.
         unsigned int L = i <= 2 ? i : (1u << (31 - __builtin_clz(i - 1))) + 1;
         report(source, L, text[pos + L - 1], pos);
-        std::printf("Flen:%d %d\n", static_cast<int>(L), static_cast<int>(pos + L));
+        printPhraseEnd(static_cast<int>(L), static_cast<int>(pos + L));
         witness = source + L;
         witnessLength = i - 1 > L ? i - 1 - L : 0;
         pos += L;

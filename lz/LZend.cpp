@@ -8,6 +8,13 @@
 #include "lz/lzend_common.h"
 #include "support/lz/large_alloc.h"
 
+namespace {
+
+// occSampling as the constructor sets it: a constant divides by multiplying.
+constexpr unsigned int SAMPLING = 768;
+
+}  // namespace
+
 unsigned int getMax(const unsigned int* values, unsigned int from, unsigned int to) {
     if (to < from) return 0xFFFFFFFFu;
     unsigned int best = from;
@@ -20,9 +27,10 @@ LZend::LZend(const char* fileName)
     : LZendBase(fileName, [](Stage stage, const unsigned int* sa) {
           if (stage == Stage::AfterSuffixArray) std::cout << sa[0] << "\n";
       }) {
-    occSampling = 768;
+    occSampling = SAMPLING;
     occTable = precomputeOcc(occSampling, n);
     buildRmq();
+    buildShortPatterns();
 }
 
 LZend::~LZend() { std::free(occTable); }
@@ -41,8 +49,8 @@ int* LZend::precomputeOcc(unsigned int step, unsigned int n) {
 
 unsigned int LZend::Occ(unsigned char c, unsigned int i) {
     if (i == 0) return 0;
-    unsigned int block = (i - 1) / occSampling;
-    unsigned int start = block * occSampling, end = start + occSampling;
+    unsigned int block = (i - 1) / SAMPLING;
+    unsigned int start = block * SAMPLING, end = start + SAMPLING;
     // Count from the nearer sample: the one after i when it exists and is closer.
     if (end <= n && end - i < i - start)
         return occTable[static_cast<size_t>(block + 1) * 256 + c] - lzend::countByte(bwt, i, end, c);
@@ -51,8 +59,8 @@ unsigned int LZend::Occ(unsigned char c, unsigned int i) {
 
 void LZend::prefetchOcc(unsigned char c, unsigned int i) const {
     if (i == 0) return;
-    unsigned int block = (i - 1) / occSampling;
-    unsigned int start = block * occSampling, end = start + occSampling;
+    unsigned int block = (i - 1) / SAMPLING;
+    unsigned int start = block * SAMPLING, end = start + SAMPLING;
     if (end <= n && end - i < i - start) block++, start = i;
     else end = i;
     __builtin_prefetch(&occTable[static_cast<size_t>(block) * 256 + c]);

@@ -61,6 +61,7 @@ LZEnd2::LZEnd2(const char* fileName) : LZendBase(fileName, [this](Stage stage, c
     precomputeOcc(&superCounts, &blockCounts, n);
     trace("  LZEnd2::call to new RMQ(---)  \n*********************");
     buildRmq();
+    buildShortPatterns();
 }
 
 LZEnd2::~LZEnd2() {

@@ -13,6 +13,7 @@
 
 #include "lz/LZparser.h"
 
+class FirstOccurrences;
 class RMQ;
 class static_permutation_mrrr;
 
@@ -46,6 +47,12 @@ public:
     unsigned int* charCounts;              // C array of R
     unsigned char* bwt;                    // BWT of R
 
+    // Rows of the short strings x that end many prefixes, looked up by the
+    // bytes of x reversed: the first steps of a search, over the widest
+    // intervals and so the dearest to count, become independent lookups.
+    static constexpr unsigned int FREQUENT = 256;
+    FirstOccurrences* shortPatterns;
+
 protected:
     // Points of the construction where a parser may trace.
     enum class Stage { BeforeReverse, BeforeSuffixArray, AfterSuffixArray, BeforeCharCounts, BeforeBwt, AfterBwt,
@@ -55,6 +62,9 @@ protected:
     // exists, and prefix lengths from BeforePermutation on).
     LZendBase(const char* fileName, const std::function<void(Stage stage, const unsigned int* sa)>& trace);
     void buildRmq();
+    // Builds shortPatterns; needs Occ, so the parser calls it once its
+    // occurrence table exists.
+    void buildShortPatterns();
 };
 
 #endif

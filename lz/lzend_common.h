@@ -3,7 +3,14 @@
 #ifndef LZ_LZEND_COMMON_H
 #define LZ_LZEND_COMMON_H
 
+#include <cstdint>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "succinct/static_permutation_mrrr.h"
+#include "support/lz/first_occurrences.h"
 #include "support/lz/rmq.h"
 #include "support/lz/tree_list.h"
 
@@ -12,6 +19,37 @@ namespace lzend {
 // Bytes c in bwt[from .. to-1].
 inline unsigned int countByte(const unsigned char* bwt, unsigned int from, unsigned int to, unsigned char c) {
     unsigned int count = 0;
+#ifdef __SSE2__
+    // 16 bytes at a time, each lane counting its matches in a byte (flushed
+    // before it can wrap); the last, partial piece is the 16 bytes ending at
+    // `to` with the lanes already counted masked off.
+    if (to - from >= 16) {
+        const __m128i needle = _mm_set1_epi8(static_cast<char>(c));
+        const __m128i zero = _mm_setzero_si128();
+        unsigned int k = from;
+        while (to - k >= 16) {
+            __m128i lanes = zero;
+            const unsigned int stop = to - k >= 255 * 16 ? k + 255 * 16 : to - 15;
+            for (; k < stop; k += 16) {
+                __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bwt + k));
+                lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, needle));
+            }
+            const __m128i sums = _mm_sad_epu8(lanes, zero);
+            count += static_cast<unsigned int>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+        }
+        if (k < to) {
+            alignas(16) static const unsigned char ramp[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+            // Lanes 16 - (to - k) .. 15 of the last 16 bytes are new.
+            const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ramp + (to - k)));
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bwt + to - 16));
+            __m128i hits = _mm_and_si128(_mm_cmpeq_epi8(bytes, needle), keep);
+            count += static_cast<unsigned int>(__builtin_popcount(_mm_movemask_epi8(hits)));
+        }
+        return count;
+    }
+#endif
     for (unsigned int k = from; k < to; k++) count += bwt[k] == c;
     return count;
 }
@@ -60,8 +98,29 @@ PhraseSearch searchPhrase(Parser& p, Clock& clock, const TreeList* ends, unsigne
     // The backward step of depth h + 1 is taken while depth h is checked
     // against the phrase ends: the two wait for memory at the same time.  A
     // step taken ahead of a stop is not counted as work.
+    //
+    // The rows of the short prefixes of the phrase that end many prefixes of
+    // the text come from a table, looked up all at once; the backward steps
+    // take over at the first prefix not kept there (no longer one is kept).
+    uint64_t window = 0;
+    std::memcpy(&window, p.text + e, p.n - e < 8 ? p.n - e : 8);
+    const uint64_t reversedWindow = __builtin_bswap64(window);  // text[e + 7] first
+    auto keyOf = [&](unsigned int h) { return FirstOccurrences::key(reversedWindow >> (8 * (8 - h)), h); };
+    unsigned int kept = FirstOccurrences::MAX_LENGTH < p.n - 1 - e ? FirstOccurrences::MAX_LENGTH : p.n - 1 - e;
+    for (unsigned int h = 2; h <= kept; h++) p.shortPatterns->prefetch(keyOf(h));
+    auto stepTo = [&](unsigned int h, int& newLo, int& newHi) {
+        if (h >= 2 && h <= kept) {
+            if (const FirstOccurrences::Occurrences* rows = p.shortPatterns->find(keyOf(h))) {
+                newLo = static_cast<int>(rows->firstRow) + 1;
+                newHi = static_cast<int>(rows->firstRow + rows->rowCount);
+                return;
+            }
+            kept = h - 1;
+        }
+        p.get_rows(&newLo, &newHi, lo, hi, p.text[e + h - 1], p.charCounts);
+    };
     clock.start();
-    p.get_rows(&lo, &hi, lo, hi, p.text[e], p.charCounts);
+    stepTo(1, lo, hi);
     clock.stop(clock.bws);
     for (unsigned int h = 1;; h++) {
         const unsigned char c = p.text[e + h - 1];
@@ -73,11 +132,17 @@ PhraseSearch searchPhrase(Parser& p, Clock& clock, const TreeList* ends, unsigne
         const bool last = e + h + 1 >= p.n;
         int nextLo = -1, nextHi = -1;
         clock.start();
-        if (!last) {
-            p.get_rows(&nextLo, &nextHi, lo, hi, p.text[e + h], p.charCounts);
+        // One row left is the occurrence at e itself: the search stops at
+        // this depth, and the step ahead would be wasted.
+        if (!last && lo != hi) {
+            stepTo(h + 1, nextLo, nextHi);
             clock.lap(clock.bws);
             if (nextLo != -1) prefetchValue(ends, nextLo - 1);
         }
+        // The copy at a pending phrase end is read below unless this depth
+        // has a phrase end of its own: its start (asked for one step ago)
+        // and its bytes load while the phrase ends are looked up.
+        if (pendingRow != -1) __builtin_prefetch(p.text + p.suffixArray[pendingRow]);
         long end = nextValueBelow(ends, lo - 1, hi);
         clock.stop(clock.tree);
         if (end != -1) {
@@ -85,6 +150,7 @@ PhraseSearch searchPhrase(Parser& p, Clock& clock, const TreeList* ends, unsigne
             found.L = h;
             sourceRow = pendingRow = end;
             pendingDepth = h;
+            __builtin_prefetch(p.suffixArray + end);
             witnessed = false;
         } else {
             if (pendingRow != -1) {
@@ -109,6 +175,7 @@ PhraseSearch searchPhrase(Parser& p, Clock& clock, const TreeList* ends, unsigne
                 witness = p.suffixArray[row];
                 if (witness - h >= e) break;
                 witnessed = true;
+                __builtin_prefetch(p.text + witness);  // read at the next depth
             }
         }
         if (last) break;
@@ -141,6 +208,7 @@ unsigned long long parse(Parser& p, Clock& clock) {
     const unsigned int n = p.n;
     clock.start();
     TreeList* ends = newTreeList();
+    reserveRows(ends, n);
     if (n > 1) ends->firstValue = p.permutation->rev_pi(1);  // the first phrase ends at 0
     clock.stop(clock.tree);
     p.report(0, 1, p.text[0], 0);

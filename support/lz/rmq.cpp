@@ -4,12 +4,12 @@ RMQ::RMQ(const int* A, unsigned int n) : A(A), n(n) {
     if (n == 0) return;
     unsigned int blockCount = ((n - 1) >> BLOCK_LOG) + 1;
     blockMin.resize(blockCount);
-    blockWhere.resize(blockCount);
+    blockOffset.resize(blockCount);
     for (unsigned int k = 0; k < blockCount; k++) {
         unsigned int first = k << BLOCK_LOG;
         unsigned int last = first + (1u << BLOCK_LOG) - 1;
         unsigned int at = first + scan(A + first, 0, (last < n ? last : n - 1) - first);
-        blockWhere[k] = at;
+        blockOffset[k] = static_cast<unsigned char>(at - first);
         blockMin[k] = A[at];
     }
     unsigned int superCount = ((blockCount - 1) >> SUPER_LOG) + 1;
@@ -17,7 +17,7 @@ RMQ::RMQ(const int* A, unsigned int n) : A(A), n(n) {
     for (unsigned int k = 0; k < superCount; k++) {
         unsigned int first = k << SUPER_LOG;
         unsigned int last = first + (1u << SUPER_LOG) - 1;
-        base[k] = blockWhere[first + scan(blockMin.data() + first, 0, (last < blockCount ? last : blockCount - 1) - first)];
+        base[k] = blockWhere(first + scan(blockMin.data() + first, 0, (last < blockCount ? last : blockCount - 1) - first));
     }
     levels.push_back(std::move(base));
     for (unsigned int span = 2; span <= superCount; span *= 2) {
@@ -39,13 +39,13 @@ unsigned int RMQ::scan(const int* values, unsigned int i, unsigned int j) {
 
 unsigned int RMQ::blocks(unsigned int x, unsigned int y) const {
     unsigned int sx = x >> SUPER_LOG, sy = y >> SUPER_LOG;
-    if (sy - sx <= 1) return blockWhere[scan(blockMin.data(), x, y)];
-    unsigned int best = blockWhere[scan(blockMin.data(), x, ((sx + 1) << SUPER_LOG) - 1)];
+    if (sy - sx <= 1) return blockWhere(scan(blockMin.data(), x, y));
+    unsigned int best = blockWhere(scan(blockMin.data(), x, ((sx + 1) << SUPER_LOG) - 1));
     unsigned int count = sy - sx - 1;
     unsigned int l = 31 - __builtin_clz(count);
     const std::vector<unsigned int>& level = levels[l];
     best = better(best, better(level[sx + 1], level[sy - (1u << l)]));
-    return better(best, blockWhere[scan(blockMin.data(), sy << SUPER_LOG, y)]);
+    return better(best, blockWhere(scan(blockMin.data(), sy << SUPER_LOG, y)));
 }
 
 unsigned int RMQ::minpos(unsigned int i, unsigned int j) const {

@@ -4,7 +4,7 @@
 // over the superblock minima answers whole superblocks, and scans answer the
 // partial blocks and superblocks at the two ends (each at most 32 adjacent
 // values, so the reads of a query do not wait on one another).  About a
-// third of a byte per entry.
+// sixth of a byte per entry.
 #ifndef SUPPORT_LZ_RMQ_H
 #define SUPPORT_LZ_RMQ_H
 
@@ -34,8 +34,11 @@ private:
 
     const int* A;
     unsigned int n;
-    std::vector<int, LargeAllocator<int>> blockMin;                     // smallest value of each block
-    std::vector<unsigned int, LargeAllocator<unsigned int>> blockWhere;  // and its position in A
+    // Position in A of the smallest value of block k.
+    unsigned int blockWhere(unsigned int k) const { return (k << BLOCK_LOG) + blockOffset[k]; }
+
+    std::vector<int, LargeAllocator<int>> blockMin;                       // smallest value of each block
+    std::vector<unsigned char, LargeAllocator<unsigned char>> blockOffset;  // and where it lies in the block
     // Level l, entry k: position in A of the minimum of superblocks k .. k + 2^l - 1.
     std::vector<std::vector<unsigned int>> levels;
 };

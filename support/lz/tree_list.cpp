@@ -24,18 +24,27 @@ unsigned int successor(const TreeList* list, int k, unsigned int x) {
     return static_cast<unsigned int>((static_cast<std::size_t>(next) << 6) | __builtin_ctzll(words[next]));
 }
 
+// Grows the levels so that row fits; `exact` allocates no spare room.  Each
+// level keeps room for every word of the level below.
+void makeRoom(TreeList* list, std::size_t row, bool exact) {
+    std::size_t needed = (row >> 6) + 1;
+    for (int k = 0; k < TreeList::LEVELS; k++) {
+        auto& words = list->levels[k];
+        if (words.size() < needed) words.resize(exact || needed >= 2 * words.size() ? needed : 2 * words.size());
+        needed = ((words.size() - 1) >> 6) + 1;
+    }
+}
+
 }  // namespace
 
 TreeList* newTreeList() { return new TreeList(); }
 
+void reserveRows(TreeList* list, unsigned int rows) {
+    if (rows > 0) makeRoom(list, rows - 1, true);
+}
+
 void addValue(TreeList* list, unsigned int row) {
-    // Each level keeps room for every word of the level below.
-    std::size_t needed = (static_cast<std::size_t>(row) >> 6) + 1;
-    for (int k = 0; k < TreeList::LEVELS; k++) {
-        auto& words = list->levels[k];
-        if (words.size() < needed) words.resize(needed < 2 * words.size() ? 2 * words.size() : needed);
-        needed = ((words.size() - 1) >> 6) + 1;
-    }
+    makeRoom(list, row, false);
     std::size_t position = row;
     for (int k = 0; k < TreeList::LEVELS; k++) {
         uint64_t& word = list->levels[k][position >> 6];

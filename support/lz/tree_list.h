@@ -23,6 +23,10 @@ struct TreeList {
 };
 
 TreeList* newTreeList();
+// Makes room for every row below `rows` at once, so that inserting them never
+// grows the set (growing doubles a level and copies it, the old and the new
+// copy alive together).
+void reserveRows(TreeList* list, unsigned int rows);
 // Inserts row (any value but TREE_LIST_NO_VALUE).
 void addValue(TreeList* list, unsigned int row);
 // The smallest member >= x, or -1 when there is none.

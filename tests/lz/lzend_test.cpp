@@ -7,6 +7,7 @@
 
 #include "lz/LZend.h"
 #include "lz/LZend.nuevo.h"
+#include "lz/lzend_common.h"
 #include "tests/lz/parse_files.h"
 #include "tests/support/capture_output.h"
 
@@ -222,4 +223,19 @@ TEST(LzEnd, GetMax) {
     EXPECT_EQ(getMax(values, 2, 2), 2u);
     EXPECT_EQ(getMax(values, 2, 4), 3u);
     EXPECT_EQ(getMax(values, 3, 2), 0xFFFFFFFFu);
+}
+
+// Ranges of every length up to past one flush of the byte counters, at every
+// alignment, against a plain count.
+TEST(LzEnd, CountByteMatchesACount) {
+    const std::string bwt = randomText(9000, 3, 5);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(bwt.data());
+    for (unsigned from = 0; from < 40; from++) {
+        for (unsigned to = from; to < bwt.size(); to += to - from < 100 ? 1 : 97) {
+            for (unsigned char c : {'a', 'b', 'z'}) {
+                const unsigned expected = std::count(bytes + from, bytes + to, c);
+                ASSERT_EQ(lzend::countByte(bytes, from, to, c), expected) << from << " " << to;
+            }
+        }
+    }
 }

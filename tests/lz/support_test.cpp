@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <random>
 #include <set>
 #include <thread>
 
+#include "support/lz/first_occurrences.h"
 #include "support/lz/rmq.h"
 #include "support/lz/suffix_structures.h"
 #include "support/lz/text.h"
@@ -86,8 +89,11 @@ TEST(LzRmq, AgreesWithScanOnEverySize) {
 
 TEST(LzTreeList, SuccessorsMatchAnOrderedSet) {
     std::mt19937 rng(9);
+    // Grown row by row, or sized for every row beforehand.
+    for (bool reserved : {false, true})
     for (unsigned universe : {100u, 5000u, 3000000u}) {
         TreeList* list = newTreeList();
+        if (reserved) reserveRows(list, universe + 100);
         std::set<unsigned> reference;
         EXPECT_EQ(nextValue(list, 0), -1);
         list->firstValue = universe / 2;  // seeded directly, as the parsers do
@@ -138,4 +144,39 @@ TEST(LzTimer, MeasuresNanosecondsSinceStart) {
     long long second = restartTime();
     EXPECT_GE(second, 8000000LL);
     EXPECT_LT(second, first + 1000000000LL);
+}
+
+// Every string of 1 to MAX_LENGTH bytes of a text, looked up by position and
+// by key, against its occurrences counted in the suffix array.
+TEST(LzFirstOccurrences, KeepsExactlyTheFrequentStrings) {
+    for (int alphabet : {2, 4, 26}) {
+        const std::string text = randomText(3000, alphabet, 31) + "$";
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        const unsigned n = text.size();
+        unsigned* sa = getSA(bytes, n, nullptr, nullptr);
+        const unsigned minCount = 5;
+        FirstOccurrences table(bytes, sa, n, minCount, n);
+        for (unsigned at = 0; at < n; at += 5) {
+            for (unsigned length = 1; length <= FirstOccurrences::MAX_LENGTH && at + length < n; length++) {
+                // Rows whose suffixes start with text[at .. at+length-1].
+                auto below = [&](unsigned row) { return text.compare(sa[row], length, text, at, length) < 0; };
+                auto within = [&](unsigned row) { return text.compare(sa[row], length, text, at, length) == 0; };
+                unsigned first = 0, count = 0, leftmost = n;
+                for (unsigned row = 0; row < n; row++) {
+                    if (below(row)) first = row + 1;
+                    if (within(row)) count++, leftmost = std::min(leftmost, sa[row]);
+                }
+                const FirstOccurrences::Occurrences* kept = table.find(at, length);
+                ASSERT_EQ(kept != nullptr, count >= minCount) << at << " " << length;
+                uint64_t window = 0;
+                std::memcpy(&window, bytes + at, std::min(8u, n - at));
+                EXPECT_EQ(table.find(FirstOccurrences::key(window, length)), kept);
+                if (!kept) continue;
+                EXPECT_EQ(kept->first, leftmost);
+                EXPECT_EQ(kept->firstRow, first);
+                EXPECT_EQ(kept->rowCount, count);
+            }
+        }
+        std::free(sa);
+    }
 }
