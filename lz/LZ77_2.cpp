@@ -248,6 +248,10 @@ int LZ77_2::parse() {
         // i - 1 characters match at source; L is the largest of 1, 2, 3, 5,
         // 9, 17, ... not above i.
         unsigned int L = i <= 2 ? i : (1u << (31 - __builtin_clz(i - 1))) + 1;
+        // The next phrase starts with lookups of its first bytes: they load
+        // while this phrase is written out.
+        if (pos + L < n)
+            for (unsigned int q = FirstOccurrences::MAX_LENGTH; q >= 2; q--) firstOccurrences->prefetch(pos + L, q);
         report(source, L, text[pos + L - 1], pos);
         printPhraseEnd(static_cast<int>(L), static_cast<int>(pos + L));
         witness = source + L;
