@@ -92,4 +92,20 @@ void silence() {
     close(null);
 }
 
+QuietStreams::QuietStreams() : out_(dup(1)), err_(dup(2)) { silence(); }
+
+QuietStreams::~QuietStreams() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(out_, 1);
+    dup2(err_, 2);
+    close(out_);
+    close(err_);
+}
+
+int seeds_status(const char* program, int failures) {
+    if (failures) std::fprintf(stderr, "%s: %d seeds could not be written\n", program, failures);
+    return failures ? 1 : 0;
+}
+
 }  // namespace fuzz

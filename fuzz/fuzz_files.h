@@ -33,6 +33,23 @@ bool put_file(const std::string& path, const std::string& bytes);
 // libFuzzer's own reports.)
 void silence();
 
+// Silences stdout and stderr for its lifetime and then gives them back, so
+// that a seed writer can still report after the libraries' traces.
+class QuietStreams {
+public:
+    QuietStreams();
+    ~QuietStreams();
+    QuietStreams(const QuietStreams&) = delete;
+    QuietStreams& operator=(const QuietStreams&) = delete;
+
+private:
+    int out_, err_;
+};
+
+// A seed writer's exit status: 0, or 1 after a line on stderr saying how
+// many seeds could not be written.
+int seeds_status(const char* program, int failures);
+
 // Lists longer than this are not extracted: a loaded index may rightly hold
 // a list of billions of ids in a few bytes (a run, a repetitive LZMA form),
 // and decoding it would measure the machine's memory, not the code's safety.

@@ -2,7 +2,6 @@
 // that save_il writes for the seed collections, into the folder argv[1].
 // With a second folder argv[2], also the source-lists words of each
 // collection (for the source-lists target).
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -19,31 +18,27 @@ int main(int argc, char** argv) {
     }
     const std::string folder = std::string(argv[1]) + "/";
     const auto collections = fuzz::seed_collections();
-    const int out = dup(1), err = dup(2);
-    fuzz::silence();
     int failures = 0;
-    for (size_t k = 0; k < collections.size(); ++k) {
-        const std::vector<unsigned int> words = fuzz::source_words(collections[k]);
-        const std::string name = "seed" + std::to_string(k);
-        if (argc > 2) {
-            FILE* f = std::fopen((std::string(argv[2]) + "/" + name).c_str(), "wb");
-            if (!f || std::fwrite(words.data(), 4, words.size(), f) != words.size()) ++failures;
-            if (f) std::fclose(f);
+    {
+        const fuzz::QuietStreams quiet;  // the libraries trace every build
+        for (size_t k = 0; k < collections.size(); ++k) {
+            const std::vector<unsigned int> words = fuzz::source_words(collections[k]);
+            const std::string name = "seed" + std::to_string(k);
+            if (argc > 2) {
+                FILE* f = std::fopen((std::string(argv[2]) + "/" + name).c_str(), "wb");
+                if (!f || std::fwrite(words.data(), 4, words.size(), f) != words.size()) ++failures;
+                if (f) std::fclose(f);
+            }
+            auto* source = static_cast<unsigned int*>(Malloc(4 * words.size()));
+            std::memcpy(source, words.data(), 4 * words.size());
+            void* index = nullptr;
+            const std::string base = fuzz::scratch() + name;
+            if (build_il(source, words.size(), nullptr, &index) != 0 ||
+                save_il(index, const_cast<char*>(base.c_str())) != 0 ||
+                !fuzz::copy_file(base + INDEX_SUFFIX, folder + name))
+                ++failures;
+            if (index) free_il(index);
         }
-        auto* source = static_cast<unsigned int*>(Malloc(4 * words.size()));
-        std::memcpy(source, words.data(), 4 * words.size());
-        void* index = nullptr;
-        const std::string base = fuzz::scratch() + name;
-        if (build_il(source, words.size(), nullptr, &index) != 0 ||
-            save_il(index, const_cast<char*>(base.c_str())) != 0 ||
-            !fuzz::copy_file(base + INDEX_SUFFIX, folder + name))
-            ++failures;
-        if (index) free_il(index);
     }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (failures) std::fprintf(stderr, "%s: %d seeds could not be written\n", argv[0], failures);
-    return failures ? 1 : 0;
+    return fuzz::seeds_status(argv[0], failures);
 }

@@ -1,7 +1,6 @@
 // Writes seeds for the extractor target into the folder argv[1]: the parse
 // files that the LZ77 and LZ-End parsers write for a few texts, joined by
 // fuzz::join_files with a query part (sample step and two ranges).
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -31,30 +30,26 @@ int main(int argc, char** argv) {
     const std::vector<std::string> texts = {"a$", "aab$", "abracadabra abracadabra$",
                                             std::string(100, 'x') + "$",
                                             "the quick brown fox jumps over the lazy dog, the quick fox\n$"};
-    const int out = dup(1), err = dup(2);
-    fuzz::silence();
     int failures = 0, k = 0;
-    for (const std::string& text : texts) {
-        for (int kind = 0; kind < 2; ++kind) {
-            const std::string name = fuzz::scratch() + "text" + std::to_string(k);
-            if (!fuzz::put_file(name, text)) {
-                ++failures;
-                continue;
+    {
+        const fuzz::QuietStreams quiet;  // the libraries trace every build
+        for (const std::string& text : texts) {
+            for (int kind = 0; kind < 2; ++kind) {
+                const std::string name = fuzz::scratch() + "text" + std::to_string(k);
+                if (!fuzz::put_file(name, text)) {
+                    ++failures;
+                    continue;
+                }
+                if (kind == 0)
+                    parse<LZ77_2>(name);
+                else
+                    parse<LZend>(name);
+                const std::string input = fuzz::join_files({fuzz::read_file(name + ".start"),
+                                                            fuzz::read_file(name + ".len"),
+                                                            fuzz::read_file(name + ".char"), queries});
+                if (!fuzz::put_file(std::string(argv[1]) + "/seed" + std::to_string(k++), input)) ++failures;
             }
-            if (kind == 0)
-                parse<LZ77_2>(name);
-            else
-                parse<LZend>(name);
-            const std::string input = fuzz::join_files({fuzz::read_file(name + ".start"),
-                                                        fuzz::read_file(name + ".len"),
-                                                        fuzz::read_file(name + ".char"), queries});
-            if (!fuzz::put_file(std::string(argv[1]) + "/seed" + std::to_string(k++), input)) ++failures;
         }
     }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (failures) std::fprintf(stderr, "%s: %d seeds could not be written\n", argv[0], failures);
-    return failures ? 1 : 0;
+    return fuzz::seeds_status(argv[0], failures);
 }

@@ -67,6 +67,5 @@ int main(int argc, char** argv) {
             ++k;
         }
     }
-    if (failures) std::fprintf(stderr, "%s: %d seeds could not be written\n", argv[0], failures);
-    return failures ? 1 : 0;
+    return fuzz::seeds_status(argv[0], failures);
 }

@@ -94,6 +94,5 @@ int main(int argc, char** argv) {
     bit_vector_seeds(argv[1], argv[2]);
     permutation_seeds(argv[3]);
     sa_index_seeds(argv[4]);
-    if (failures) std::fprintf(stderr, "%s: %d seeds could not be written\n", argv[0], failures);
-    return failures ? 1 : 0;
+    return fuzz::seeds_status(argv[0], failures);
 }

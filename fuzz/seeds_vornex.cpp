@@ -32,6 +32,5 @@ int main(int argc, char** argv) {
         const std::string input = fuzz::join_files({fuzz::read_file(base + ".R"), fuzz::read_file(base + ".C")});
         if (!fuzz::put_file(std::string(argv[1]) + "/seed" + std::to_string(k), input)) ++failures;
     }
-    if (failures) std::fprintf(stderr, "%s: %d seeds could not be written\n", argv[0], failures);
-    return failures ? 1 : 0;
+    return fuzz::seeds_status(argv[0], failures);
 }

@@ -13,7 +13,7 @@ using namespace repair;
 
 namespace {
 
-const ToolSpec kSpec = {
+const ToolInfo kTool = {
     "repair_build_bitmap", "<source file> <base name>",
     "Writes <base name>.bitmappost: the bitmaps of the lists that repair_convert\n"
     "found longer than its threshold (read from <base name>.repair.info), from the\n"
@@ -61,4 +61,4 @@ void buildBitmaps(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return runBuildStep(kSpec, argc, argv, 1, buildBitmaps); }
+int main(int argc, char** argv) { return runBuildStep(kTool, argc, argv, 1, buildBitmaps); }

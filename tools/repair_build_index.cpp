@@ -19,7 +19,7 @@ using namespace repair;
 
 namespace {
 
-const ToolSpec kSpec = {
+const ToolInfo kTool = {
     "repair_build_index",
     "<base name> <maxMemRepair> <replacesPerIter> <repairBreak> [<outside compressor>]",
     "Compresses <base name>.repair.seq (written by repair_convert) with Re-Pair into\n"
@@ -97,4 +97,4 @@ void buildIndex(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return runBuildStep(kSpec, argc, argv, 0, buildIndex); }
+int main(int argc, char** argv) { return runBuildStep(kTool, argc, argv, 0, buildIndex); }

@@ -12,7 +12,7 @@ using namespace repair;
 
 namespace {
 
-const ToolSpec kSpec = {
+const ToolInfo kTool = {
     "repair_compress", "<file> [<memory budget in bytes>]",
     "Compresses <file>, signed 32-bit integers in host order, with Re-Pair into\n"
     "<file>.R and <file>.C; `vornex <file>` restores it.  Negative values are\n"
@@ -36,7 +36,7 @@ void compress(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     std::string file;
     return runTool(
-        kSpec, argc, argv,
+        kTool, argc, argv,
         [&](const std::vector<std::string>& args) {
             file = args[0];
             compress(args);

@@ -17,7 +17,7 @@ using namespace repair;
 
 namespace {
 
-const ToolSpec kSpec = {
+const ToolInfo kTool = {
     "repair_compress_dictionary", "<base name>",
     "Writes <base name>.cdict and <base name>.crp from the Re-Pair result of\n"
     "repair_build_index (<base name>.repair.seq.R and .C) and the list boundaries\n"
@@ -149,4 +149,4 @@ void compressDictionary(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return runBuildStep(kSpec, argc, argv, 0, compressDictionary); }
+int main(int argc, char** argv) { return runBuildStep(kTool, argc, argv, 0, compressDictionary); }

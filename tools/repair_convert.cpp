@@ -14,7 +14,7 @@ using namespace repair;
 
 namespace {
 
-const ToolSpec kSpec = {
+const ToolInfo kTool = {
     "repair_convert", "<source file> <base name> <lenBitmapDiv>",
     "Reads the source lists (numLists, largest id, then each list as its length\n"
     "and its increasing ids, 32-bit words) and starts the Re-Pair index under\n"
@@ -101,4 +101,4 @@ void convert(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return runBuildStep(kSpec, argc, argv, 1, convert); }
+int main(int argc, char** argv) { return runBuildStep(kTool, argc, argv, 1, convert); }

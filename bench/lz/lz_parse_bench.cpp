@@ -102,14 +102,14 @@ int main(int argc, char** argv) {
     for (int k = 1; k < argc; k++) {
         std::string arg = argv[k];
         if (arg == "--text" && k + 1 < argc) {
-            std::string spec = argv[++k];
-            size_t eq = spec.find('=');
-            std::ifstream in(spec.substr(eq + 1), std::ios::binary);
+            std::string named_text = argv[++k];
+            size_t eq = named_text.find('=');
+            std::ifstream in(named_text.substr(eq + 1), std::ios::binary);
             if (eq == std::string::npos || !in) {
-                std::fprintf(stderr, "Error: --text needs NAME=FILE with a readable file: %s\n", spec.c_str());
+                std::fprintf(stderr, "Error: --text needs NAME=FILE with a readable file: %s\n", named_text.c_str());
                 return 2;
             }
-            contents.emplace_back(spec.substr(0, eq), std::string((std::istreambuf_iterator<char>(in)),
+            contents.emplace_back(named_text.substr(0, eq), std::string((std::istreambuf_iterator<char>(in)),
                                                                   std::istreambuf_iterator<char>()));
         } else {
             argv[kept++] = argv[k];

@@ -191,10 +191,10 @@ void split_log(const std::vector<Query>& all, const std::vector<uint64_t>& ref, 
     }
 }
 
-std::string format(double value, const char* spec) {
+std::string format(double value, const char* printf_format) {
     if (std::isnan(value)) return "-";
     char text[32];
-    std::snprintf(text, sizeof text, spec, value);
+    std::snprintf(text, sizeof text, printf_format, value);
     return text;
 }
 

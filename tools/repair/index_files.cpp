@@ -39,11 +39,11 @@ BuildInfo BuildInfo::read(const std::string& path) {
     return info;
 }
 
-int runBuildStep(const ToolSpec& spec, int argc, char** argv, std::size_t baseArg,
+int runBuildStep(const ToolInfo& tool, int argc, char** argv, std::size_t baseArg,
                  void (*step)(const std::vector<std::string>& args)) {
     std::string base;
     return runTool(
-        spec, argc, argv,
+        tool, argc, argv,
         [&](const std::vector<std::string>& args) {
             base = args[baseArg];
             step(args);

@@ -49,11 +49,11 @@ struct BuildInfo {
     static BuildInfo read(const std::string& path);
 };
 
-struct ToolSpec;
+struct ToolInfo;
 
 // Runs one build step under runTool: argument `baseArg` is the base name,
 // and a failed step removes every file the pipeline writes under it.
-int runBuildStep(const ToolSpec& spec, int argc, char** argv, std::size_t baseArg,
+int runBuildStep(const ToolInfo& tool, int argc, char** argv, std::size_t baseArg,
                  void (*step)(const std::vector<std::string>& args));
 
 }  // namespace repair

@@ -22,16 +22,16 @@ std::string format(const char* fmt, ...) {
     return text;
 }
 
-int runTool(const ToolSpec& spec, int argc, char** argv,
+int runTool(const ToolInfo& tool, int argc, char** argv,
             const std::function<void(const std::vector<std::string>&)>& body,
             const std::function<void()>& cleanup) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::printf("usage: %s %s\n%s", spec.name, spec.usage, spec.help);
+        std::printf("usage: %s %s\n%s", tool.name, tool.usage, tool.help);
         return 0;
     }
-    if (args.size() < spec.minArgs || args.size() > spec.maxArgs) {
-        std::fprintf(stderr, "usage: %s %s (try --help)\n", spec.name, spec.usage);
+    if (args.size() < tool.minArgs || args.size() > tool.maxArgs) {
+        std::fprintf(stderr, "usage: %s %s (try --help)\n", tool.name, tool.usage);
         return 2;
     }
     std::string failure;
@@ -50,7 +50,7 @@ int runTool(const ToolSpec& spec, int argc, char** argv,
     if (failure.empty()) return 0;
     std::fflush(stdout);
     if (cleanup) cleanup();
-    std::fprintf(stderr, "%s: %s\n", spec.name, failure.c_str());
+    std::fprintf(stderr, "%s: %s\n", tool.name, failure.c_str());
     return 1;
 }
 

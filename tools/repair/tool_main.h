@@ -21,7 +21,7 @@ struct ToolError : std::runtime_error {
 // printf-style construction of a ToolError message.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-struct ToolSpec {
+struct ToolInfo {
     const char* name;   // program name used in messages
     const char* usage;  // arguments part of the usage line
     const char* help;   // text printed after the usage line by --help
@@ -31,7 +31,7 @@ struct ToolSpec {
 
 // Runs body(args) (args without the program name).  `cleanup` runs when the
 // body throws; it may be empty.  Returns the process exit status.
-int runTool(const ToolSpec& spec, int argc, char** argv,
+int runTool(const ToolInfo& tool, int argc, char** argv,
             const std::function<void(const std::vector<std::string>&)>& body,
             const std::function<void()>& cleanup = {});
 
